@@ -1,0 +1,24 @@
+#include "core/fixed_text.h"
+
+#include <gtest/gtest.h>
+
+namespace core {
+namespace {
+
+TEST(FixedText, TiesAwayFromZeroWidthAndSign) {
+  struct Row { long double v; int w; int d; const char* text; };
+  const Row rows[] = {
+      {1500.5L, 0, 0, "1501"}, {0.125L, 0, 2, "0.13"},  {-2.5L, 0, 0, "-3"},
+      {2.5L, 0, 0, "3"},       {0.5L, 0, 0, "1"},        {3.14159L, 8, 3, "   3.142"},
+      {12.5L, 7, 3, " 12.500"}, {-0.001L, 0, 2, "0.00"}, {static_cast<long double>(99.995), 5, 2, "99.99"}, {99.995L, 5, 2, "100.00"},
+      {999.96L, 5, 1, "1000.0"}, {0.0L, 5, 0, "    0"}, {-1.0L, 3, 0, " -1"},
+      {58.4425000000629L, 0, 3, "58.443"}, {184.096L, 8, 2, "  184.10"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(FixedText(r.v, r.w, r.d), r.text);
+  }
+}
+
+}  // namespace
+}  // namespace core

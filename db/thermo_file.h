@@ -1,0 +1,47 @@
+// The current data file (named by Settings::dataFileName) and its in-memory
+// index of formulas.  Each operation opens the file, does its work and closes
+// it; nothing is held open between operations.  Record numbers start at 1.
+// Unexpected I/O errors take the fatal path (error number and text).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/settings.h"
+#include "db/thermo_record.h"
+
+namespace db {
+
+// The formulas of the current data file in file order.  No fixed limit: it
+// grows with the file.
+struct CompoundIndex {
+  std::vector<std::string> entries;  // entries[k-1] is the formula of record k
+  int count() const { return static_cast<int>(entries.size()); }
+};
+
+// The eight numeric data of a record, in record order (what a reaction term takes).
+struct ThermoData {
+  double minusDHf = 0, a = 0, b = 0, c = 0, d = 0, tm = 0, dHm = 0, cpm = 0;
+};
+
+// Loads the index of settings.dataFileName; a file that cannot be opened is
+// created empty.  A tail shorter than a record is neither read nor touched.
+// Clears settings.reloadIndex.
+void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index);
+
+// First record whose formula equals f byte for byte, or 0.
+int FindCompound(const CompoundIndex& index, std::string_view f);
+
+// Record k in the current energy unit.
+ThermoRecord ReadThermoRecord(const core::Settings& settings, int k);
+// Writes record k (0 = append at the end), given in the current energy unit.
+// Returns false when a value does not fit the Real6 range (nothing written).
+bool WriteThermoRecord(const core::Settings& settings, int k, ThermoRecord r);
+ThermoData ReadThermoData(const core::Settings& settings, int k);
+
+// dataFileName with its extension replaced: "THERMO.TRD" + ".BAK" -> "THERMO.BAK".
+// The directory part ends at the last '/', '\\' or ':'; the base name ends at its first '.'.
+std::string SiblingFileName(std::string_view dataFileName, std::string_view ext);
+
+}  // namespace db

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: a normal build (warnings are errors) and
+# one with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+jobs=$(nproc)
+
+"$root/scripts/setup.sh" build -DPYROMA_WERROR=ON
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+"$root/scripts/setup.sh" build-asan -DPYROMA_WERROR=ON -DPYROMA_SANITIZE=ON -DPYROMA_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
