@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics_host.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -44,6 +45,7 @@ struct Console {
   platform::Keyboard& keys;
   WindowStack windows;
   int pendingEditCode = 0;  // ReadEditKey's second code, 0 when none
+  platform::GraphicsHost* graphicsHost = nullptr;  // the terminal, when there is one
 };
 
 // --- Text windows -------------------------------------------------------
