@@ -78,7 +78,15 @@ int UpperKey(int code);  // 'a'..'z' to 'A'..'Z', every other code unchanged
 void ErrorWindow(Console& c, int x1, int y1, int x2, int y2, std::string_view title,
                  const std::vector<std::string>& lines, bool emptyRowBeforePrompt);
 
-// Reads codes until Esc (every other code ignored).
+// Reads codes until Esc (every other code ignored; the scan code behind an
+// extended key is swallowed, so it is never taken for a character).
 void WaitForEsc(Console& c);
+
+// One key for a menu: letters upper-cased; an extended key gives 0 and its
+// scan code is swallowed, so that Up (scan code 72) never passes for "H".
+int ReadMenuKey(Console& c);
+// The menu loop: reads keys until Esc or one of `keys` (upper-case letters,
+// digits); returns that code.  Every other key is ignored without a sound.
+int WaitForMenuKey(Console& c, std::string_view keys);
 
 }  // namespace ui
