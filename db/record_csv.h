@@ -1,0 +1,52 @@
+// The records of a data file as CSV text, for export and import by scripts.
+//
+// One header line, then one line per record, in calorie units as the file
+// holds them.  Numbers are written with 17 significant digits, which names the
+// exact double of every 6-byte value, so export then import gives back the
+// same record bytes.  Fields holding a comma, a quote, a line break or an
+// outer blank are quoted ("" stands for a quote inside); strings are taken as
+// bytes, without any character-set translation.
+//
+// Pure functions: no files, no screen.  Whether a formula is made of known
+// elements is the caller's check; this codec refuses only what the record
+// format cannot hold.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/thermo_record.h"
+
+namespace db {
+
+inline constexpr std::string_view kRecordCsvHeader =
+    "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment";
+
+// The header line and one line per record, each ended by '\n'.
+std::string RecordsToCsv(const std::vector<ThermoRecord>& records);
+// One record as a CSV line without its line end.
+std::string RecordToCsvLine(const ThermoRecord& r);
+
+struct CsvError {
+  int line = 0;         // 1-based line of the text (the header is line 1)
+  std::string message;  // e.g. "bad number in column a: \"1,5x\""
+  bool operator==(const CsvError&) const = default;
+};
+
+struct CsvImport {
+  std::vector<ThermoRecord> records;  // in the order of the text
+  std::optional<CsvError> error;      // set: records is empty
+  bool ok() const { return !error.has_value(); }
+};
+
+// Parses a whole CSV text.  Refuses, with the line number: a header other than
+// kRecordCsvHeader, a line without exactly ten fields, an empty formula or one
+// over 10 characters, a formula given twice (compared byte for byte), a
+// number that is not a plain decimal or does not fit the 6-byte real, and a
+// comment over 45 characters.  Numbers are rounded to their stored values.
+// Blank lines are skipped; "\r\n" line ends are accepted.
+CsvImport RecordsFromCsv(std::string_view text);
+
+}  // namespace db

@@ -1,0 +1,124 @@
+#include "db/thermo_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <span>
+
+#include "platform/fatal.h"
+#include "platform/file_io.h"
+
+namespace db {
+namespace {
+
+// Records per read when loading the index: large blocks keep the system
+// calls few, whole records keep the decoding simple.
+constexpr std::size_t kRecordsPerBlock = 624;  // 65520 bytes
+
+[[noreturn]] void Fatal(const platform::IoStatus& s, const std::string& fileName) {
+  platform::FatalIoError(s.err, platform::IoContext(s, fileName));
+}
+
+std::uint64_t RecordOffset(int k) { return std::uint64_t{kRecordSize} * static_cast<std::uint64_t>(k - 1); }
+
+void CheckRecordNumber(int k, const std::string& fileName) {
+  // Record numbers come from the index; anything below 1 is a caller's bug.
+  if (k < 1) platform::FatalIoError(EINVAL, "record " + std::to_string(k) + " of " + fileName);
+}
+
+}  // namespace
+
+void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index) {
+  const std::string& name = settings.dataFileName;
+  platform::File file;
+  if (!platform::OpenFile(name, platform::OpenMode::kRead, &file)) {
+    // A file we cannot read is created, but never cut: if something of that
+    // name is there after all, its records are loaded as they are.
+    platform::IoStatus s = platform::OpenFile(name, platform::OpenMode::kOpenOrCreate, &file);
+    if (!s) platform::FatalIoError(s.err, "creating " + name);
+  }
+  std::uint64_t size = 0;
+  if (platform::IoStatus s = file.Size(&size); !s) Fatal(s, name);
+  const std::uint64_t count = size / kRecordSize;  // a shorter tail is never read
+
+  index.entries.clear();
+  index.entries.reserve(static_cast<std::size_t>(count));
+  std::vector<std::uint8_t> block(kRecordsPerBlock * kRecordSize);
+  for (std::uint64_t done = 0; done < count;) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerBlock, count - done));
+    std::span<std::uint8_t> bytes(block.data(), n * kRecordSize);
+    if (platform::IoStatus s = file.ReadExactAt(done * kRecordSize, bytes); !s) Fatal(s, name);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t* rec = bytes.data() + i * kRecordSize + offset::kFormula;
+      std::size_t len = std::min<std::size_t>(rec[0], kFormulaCapacity);
+      index.entries.emplace_back(reinterpret_cast<const char*>(rec + 1), len);
+    }
+    done += n;
+  }
+  if (platform::IoStatus s = file.Close(); !s) Fatal(s, name);
+  settings.reloadIndex = false;
+}
+
+int FindCompound(const CompoundIndex& index, std::string_view f) {
+  for (std::size_t i = 0; i < index.entries.size(); ++i) {
+    if (index.entries[i] == f) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+ThermoRecord ReadThermoRecord(const core::Settings& settings, int k) {
+  const std::string& name = settings.dataFileName;
+  CheckRecordNumber(k, name);
+  platform::File file;
+  if (platform::IoStatus s = platform::OpenFile(name, platform::OpenMode::kRead, &file); !s) {
+    Fatal(s, name);
+  }
+  RecordBytes bytes{};
+  if (platform::IoStatus s = file.ReadExactAt(RecordOffset(k), bytes); !s) Fatal(s, name);
+  if (platform::IoStatus s = file.Close(); !s) Fatal(s, name);
+  ThermoRecord r = DecodeRecord(bytes.data());
+  if (!settings.unitsCal) ConvertEnergyUnits(r, UnitDirection::kToJoule);
+  return r;
+}
+
+bool WriteThermoRecord(const core::Settings& settings, int k, ThermoRecord r) {
+  const std::string& name = settings.dataFileName;
+  if (k != 0) CheckRecordNumber(k, name);
+  if (!settings.unitsCal) ConvertEnergyUnits(r, UnitDirection::kToCalorie);
+  std::optional<RecordBytes> bytes = EncodeRecord(r);
+  if (!bytes) return false;
+
+  platform::File file;
+  if (platform::IoStatus s = platform::OpenFile(name, platform::OpenMode::kReadWrite, &file); !s) {
+    Fatal(s, name);
+  }
+  std::uint64_t at = RecordOffset(k);
+  if (k == 0) {
+    // An append goes behind the last whole record: a torn tail left by some
+    // other program is overwritten rather than shifting the new record off
+    // the 105-byte grid, where it could never be read back.
+    std::uint64_t size = 0;
+    if (platform::IoStatus s = file.Size(&size); !s) Fatal(s, name);
+    at = size / kRecordSize * kRecordSize;
+  }
+  if (platform::IoStatus s = file.WriteAt(at, *bytes); !s) Fatal(s, name);
+  if (platform::IoStatus s = file.Sync(); !s) Fatal(s, name);
+  if (platform::IoStatus s = file.Close(); !s) Fatal(s, name);
+  return true;
+}
+
+ThermoData ReadThermoData(const core::Settings& settings, int k) {
+  ThermoRecord r = ReadThermoRecord(settings, k);
+  return ThermoData{r.minusDHf, r.a, r.b, r.c, r.d, r.tm, r.dHm, r.cpm};
+}
+
+std::string SiblingFileName(std::string_view dataFileName, std::string_view ext) {
+  std::size_t dirEnd = dataFileName.find_last_of("/\\:");
+  std::size_t baseStart = dirEnd == std::string_view::npos ? 0 : dirEnd + 1;
+  std::size_t dot = dataFileName.find('.', baseStart);
+  std::string out(dataFileName.substr(0, dot == std::string_view::npos ? dataFileName.size() : dot));
+  out += ext;
+  return out;
+}
+
+}  // namespace db
