@@ -40,9 +40,14 @@ void EditFields(Console& c, std::uint8_t* values, std::span<const EntryField> fi
 // n is 0-based here.
 FieldAction EditField(Console& c, std::uint8_t* values, std::span<const EntryField> fields,
                       std::size_t n, int wrapWidth);
+// Text: the stored text.  Real: fixed-point with d decimals, right-aligned
+// in w columns; a value that needs more than w columns shows w stars.
 std::string FormatFieldValue(std::size_t n, const std::uint8_t* values,
                              std::span<const EntryField> fields);
-// 0 when the text was a valid value; the record is written in any case.
+// 0 when the text was a valid value, which is then stored.  A real that is
+// not a number, or beyond the range of a Real6, gives 1 and leaves the
+// record as it was (never garbage bytes).  Text fields always succeed; the
+// text is cut to maxLength and the bytes behind it are zeroed.
 int ParseFieldValue(std::size_t n, std::uint8_t* values, std::string_view text,
                     std::span<const EntryField> fields);
 
