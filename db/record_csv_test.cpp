@@ -1,1 +1,167 @@
+#include "db/record_csv.h"
+
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+#include <iterator>
+
+#include "core/real6.h"
+
+namespace db {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> Encoded(const std::vector<ThermoRecord>& records) {
+  std::vector<std::uint8_t> out;
+  for (const ThermoRecord& r : records) {
+    RecordBytes b = *EncodeRecord(r);
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  return out;
+}
+
+std::vector<ThermoRecord> Decoded(const std::string& bytes) {
+  std::vector<ThermoRecord> out;
+  for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+    out.push_back(DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at)));
+  }
+  return out;
+}
+
+const std::string kHeader(kRecordCsvHeader);
+
+TEST(RecordCsv, SampleTableGivesTheSampleFile) {
+  const std::string trd = ReadText(PYROMA_SOURCE_DIR "/db/testdata/sample.TRD");
+  CsvImport in = RecordsFromCsv(ReadText(PYROMA_SOURCE_DIR "/db/testdata/sample.csv"));
+  ASSERT_TRUE(in.ok()) << in.error->line << ": " << in.error->message;
+  ASSERT_EQ(in.records.size(), 16u);
+  const std::vector<std::uint8_t> bytes = Encoded(in.records);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), trd);
+}
+
+TEST(RecordCsv, ExportThenImportGivesTheSameBytes) {
+  const std::string trd = ReadText(PYROMA_SOURCE_DIR "/db/testdata/sample.TRD");
+  std::vector<ThermoRecord> records = Decoded(trd);
+  ThermoRecord odd;
+  odd.formula = "Xy";
+  odd.minusDHf = -core::kReal6Max;
+  odd.a = 0x1p-128;
+  odd.b = core::RoundReal6(1.0 / 3.0);
+  odd.c = core::RoundReal6(-298.15);
+  odd.d = core::RoundReal6(6.02214076e23);
+  odd.comment = "a, \"quoted\" one";
+  records.push_back(odd);
+  ThermoRecord blanks;
+  blanks.formula = "CO ";
+  blanks.comment = " leading and trailing ";
+  records.push_back(blanks);
+  const std::string csv = RecordsToCsv(records);
+  CsvImport back = RecordsFromCsv(csv);
+  ASSERT_TRUE(back.ok()) << back.error->line << ": " << back.error->message;
+  EXPECT_EQ(Encoded(back.records), Encoded(records));
+  EXPECT_EQ(back.records, records);
+}
+
+TEST(RecordCsv, ExportText) {
+  ThermoRecord r;
+  r.formula = "TiC";
+  r.minusDHf = 44.0;
+  r.a = core::RoundReal6(11.83);
+  r.tm = 3340;
+  r.comment = "Ref. \"JANAF\", 1985";
+  EXPECT_EQ(RecordsToCsv({r}), kHeader + "\nTiC,44,11.830000000001746,0,0,0,3340,0,0,\"Ref. \"\"JANAF\"\", 1985\"\n");
+  EXPECT_EQ(RecordsToCsv({}), kHeader + "\n");
+}
+
+// The program runs under the user's locale; a decimal comma must not leak in.
+TEST(RecordCsv, NumbersIgnoreTheLocale) {
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no locale with a decimal comma";
+  ThermoRecord r;
+  r.formula = "B";
+  r.a = 4.5;
+  EXPECT_EQ(RecordToCsvLine(r), "B,0,4.5,0,0,0,0,0,0,");
+  CsvImport in = RecordsFromCsv(kHeader + "\nB,0,4.5,0,0,0,0,0,0,\n");
+  std::setlocale(LC_NUMERIC, "C");
+  ASSERT_TRUE(in.ok());
+  EXPECT_EQ(in.records[0].a, 4.5);
+}
+
+TEST(RecordCsv, AcceptedForms) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::size_t count;
+    double firstA;
+    std::string firstComment;
+  };
+  const std::string line = "Al,0,4.94,0,0,0,933.47,2.56,7.59,made-up";
+  const Row rows[] = {
+      {"plain", kHeader + "\n" + line + "\n", 1, 4.94, "made-up"},
+      {"no last line end", kHeader + "\n" + line, 1, 4.94, "made-up"},
+      {"crlf", kHeader + "\r\n" + line + "\r\n", 1, 4.94, "made-up"},
+      {"blank lines", kHeader + "\n\n" + line + "\n\r\n\n", 1, 4.94, "made-up"},
+      {"bom", "\xEF\xBB\xBF" + kHeader + "\n" + line + "\n", 1, 4.94, "made-up"},
+      {"header only", kHeader + "\n", 0, 0, ""},
+      {"number forms", kHeader + "\nAl,0,+4.94e0, -1.5 ,.5,5.,1E3,0,0,\n", 1, 4.94, ""},
+      {"quoted", kHeader + "\nAl,0,\"4.94\",0,0,0,0,0,0,\"x,\"\"y\"\"\nz\"\n", 1, 4.94, "x,\"y\"\nz"},
+      {"empty comment quoted", kHeader + "\nAl,0,4.94,0,0,0,0,0,0,\"\"\n", 1, 4.94, ""},
+      {"tiny number", kHeader + "\nAl,0,1e-60,0,0,0,0,0,0,\n", 1, 0.0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CsvImport in = RecordsFromCsv(row.text);
+    ASSERT_TRUE(in.ok()) << in.error->line << ": " << in.error->message;
+    ASSERT_EQ(in.records.size(), row.count);
+    if (row.count == 0) continue;
+    EXPECT_EQ(in.records[0].formula, "Al");
+    EXPECT_EQ(in.records[0].a, core::RoundReal6(row.firstA));
+    EXPECT_EQ(in.records[0].comment, row.firstComment);
+  }
+}
+
+TEST(RecordCsv, RefusalsWithTheirLine) {
+  struct Row {
+    std::string text;
+    CsvError error;
+  };
+  const std::string ok = "Al,0,4.94,0,0,0,933.47,2.56,7.59,made-up\n";
+  const std::string h = kHeader + "\n";
+  const Row rows[] = {
+      {"", {1, "missing header line"}},
+      {"formula,a\n" + ok, {1, "the header must be \"" + kHeader + "\""}},
+      {h + ok + "Fe,0,1,2\n", {3, "expected 10 fields, found 4"}},
+      {h + ok + "Fe,0,1,2,3,4,5,6,7,8,9\n", {3, "expected 10 fields, found 11"}},
+      {h + ",0,1,2,3,4,5,6,7,x\n", {2, "empty formula"}},
+      {h + "ABCDEFGHIJK,0,1,2,3,4,5,6,7,x\n", {2, "formula longer than 10 characters: \"ABCDEFGHIJK\""}},
+      {h + "ABCDEFGHIJ,0,1,2,3,4,5,6,7,x\n" + ok + "\n" + ok,
+       {5, "formula given twice: \"Al\" (first on line 3)"}},
+      {h + "Al,0,4.9x,0,0,0,0,0,0,\n", {2, "bad number in column a: \"4.9x\""}},
+      {h + "Al,0,1,2,3,4,5,6,,\n", {2, "bad number in column cpm: \"\""}},
+      {h + "Al,nan,1,2,3,4,5,6,7,\n", {2, "bad number in column minus_dHf_kcal: \"nan\""}},
+      {h + "Al,0,1,2,3,0x10,5,6,7,\n", {2, "bad number in column d: \"0x10\""}},
+      {h + "Al,0,1,2,3,4,1e,6,7,\n", {2, "bad number in column tm_K: \"1e\""}},
+      {h + "Al,0,1,2,3,4,5,2e38,7,\n", {2, "number out of range in column dHm_kcal: \"2e38\""}},
+      {h + "Al,0,1,2,1e400,4,5,6,7,\n", {2, "number out of range in column c: \"1e400\""}},
+      {h + "Al,0,1,2,3,4,5,6,7," + std::string(46, 'c') + "\n", {2, "comment longer than 45 characters"}},
+      {h + ok + "Fe,0,1,2,3,4,5,6,7,\"open\n\n", {3, "unterminated quoted field"}},
+      {h + "Fe,0,1,2,3,4,5,6,7,\"a\"b\n", {2, "text after a closing quote"}},
+      {h + "Fe,0,1,2,3,4,5,6,7,a\"b\n", {2, "quote inside an unquoted field"}},
+      {h + "Fe,0,1,2,3,4,5,6,7,\"two\nlines\"\nFe,0,1,2,3,4,5,6,7,\n",
+       {4, "formula given twice: \"Fe\" (first on line 2)"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    CsvImport in = RecordsFromCsv(row.text);
+    ASSERT_FALSE(in.ok());
+    EXPECT_EQ(*in.error, row.error);
+    EXPECT_TRUE(in.records.empty());
+  }
+}
+
+}  // namespace
+}  // namespace db
