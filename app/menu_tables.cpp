@@ -1,0 +1,63 @@
+// The menus' choices and the tasks they start.  A choice without a task is
+// offered on screen and accepted, but does nothing until its part of the
+// program is wired in here.
+#include "app/main_menu.h"
+#include "app/program.h"
+#include "app/setup_menu.h"
+#include "ui/help.h"
+
+namespace app {
+
+MenuTable MainMenuTable() {
+  return {
+      {'S', 9, "Program setup menu", [](Program& p) { SetupMenu(p.console, p.settings); }},
+      {'U', 9, "Program utilities", [](Program& p) { UtilitiesMenu(p); }},
+      {'D', 1, "Data entry and data base management", [](Program& p) { DatabaseMenu(p); }},
+      {'C', 1, "Calculation of adiabatic temperature", {}},  // calc::ReactionTask
+      {'H', 1, "Help menu", [](Program& p) { ui::HelpMenu(p.console, p.settings.unitName); }},
+      {'X', 2, "Exit program", {}},  // ends the main menu
+  };
+}
+
+MenuTable UtilitiesMenuTable() {
+  return {
+      {'F', 1, "Formula weight calculation", {}},      // chem::FormulaWeightUtility
+      {'P', 1, "Print/convert thermo data file", {}},  // db::PrintDataFile
+      {'S', 1, "Sort data base", {}},                  // db::SortDatabase
+      {'H', 1, "Help on utilities",
+       [](Program& p) { ui::UtilitiesHelp(p.console, p.settings.unitName); }},
+  };
+}
+
+MenuTable DatabaseMenuTable() {
+  return {
+      {'I', 1, "Input of a thermodynamic data record", {}},          // db::EnterNewRecord
+      {'E', 1, "Edit or view a thermodynamic data record", {}},      // db::ViewEditRecord
+      {'Y', 17, "Delete a thermodynamic data record", {}},           // db::DeleteRecord
+      {'L', 1, "List of available data records on screen", {}},     // db::ListRecords
+      {'D', 1, "Directory of *.TRD thermodynamic data files", {}},  // db::ShowDataFileDirectory
+      {'C', 1, "Change current thermo data file : ", {}},           // db::ChangeDataFile
+      {'H', 1, "Help on data entry and on database",
+       [](Program& p) { ui::DatabaseHelp(p.console, p.settings.unitName); }},
+  };
+}
+
+IndexLoader DefaultIndexLoader() {
+  return {};  // db::LoadCompoundIndex
+}
+
+MenuChoice* FindChoice(MenuTable& table, int key) {
+  for (MenuChoice& m : table)
+    if (m.key == key) return &m;
+  return nullptr;
+}
+
+Program::Program(platform::Screen& screen, platform::Keyboard& keys, platform::SystemInfo& sys)
+    : console(screen, keys),
+      system(sys),
+      loadIndex(DefaultIndexLoader()),
+      mainMenu(MainMenuTable()),
+      utilitiesMenu(UtilitiesMenuTable()),
+      databaseMenu(DatabaseMenuTable()) {}
+
+}  // namespace app
