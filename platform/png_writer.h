@@ -1,0 +1,29 @@
+// PNG files of the graphics screen: the raster in its shown colours, and
+// the reading back of a PNG (for the picture tests, which compare a drawing
+// with a reviewed file and write a difference picture when they differ).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/raster.h"
+
+namespace platform {
+
+// Writes the raster as an 8-bit RGB PNG.  Returns false with the reason in
+// error when the file cannot be written.
+bool WritePng(const Raster& raster, const std::string& path, std::string& error);
+
+// An RGB picture, rows top to bottom, three bytes a pixel.
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+bool WriteRgbPng(const RgbImage& image, const std::string& path, std::string& error);
+bool ReadPng(const std::string& path, RgbImage& image, std::string& error);
+
+// The raster in its shown colours.
+RgbImage ToRgb(const Raster& raster);
+
+}  // namespace platform

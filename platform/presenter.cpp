@@ -1,0 +1,88 @@
+#include "platform/presenter.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/fatal.h"
+
+namespace platform {
+namespace {
+
+class MemoryPresenter : public Presenter {
+ public:
+  void Show(const Raster&) override {}
+};
+
+bool DisplayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+PresenterKind ParsePresenterKind(std::string_view text) {
+  if (text == "window") return PresenterKind::kWindow;
+  if (text == "sixel") return PresenterKind::kSixel;
+  if (text == "cells") return PresenterKind::kCells;
+  if (text == "none") return PresenterKind::kNone;
+  return PresenterKind::kAuto;
+}
+
+std::unique_ptr<Presenter> StartMemoryPresenter() { return std::make_unique<MemoryPresenter>(); }
+
+GraphicsMode::GraphicsMode(Starter starter, int adapterHeight)
+    : starter_(std::move(starter)), raster_(kRasterWidth, adapterHeight) {}
+
+GraphicsMode::~GraphicsMode() { Leave(); }
+
+bool GraphicsMode::Enter() {
+  presenter_.reset();
+  raster_.Reset();
+  reason_.clear();
+  presenter_ = starter_ ? starter_(reason_) : StartMemoryPresenter();
+  result_ = presenter_ ? kGraphicsOk : kGraphicsNoPresenter;
+  return presenter_ != nullptr;
+}
+
+void GraphicsMode::Leave() { presenter_.reset(); }
+
+void GraphicsMode::Show() {
+  if (presenter_) presenter_->Show(raster_);
+}
+
+int GraphicsMode::ReadKey(Keyboard& terminal) {
+  return presenter_ ? presenter_->ReadKey(terminal) : terminal.ReadKeyCode();
+}
+
+std::string GraphicsMode::ResultText() const {
+  if (result_ == kGraphicsOk) return "No error";
+  return reason_.empty() ? "Graphics display not available" : reason_;
+}
+
+GraphicsMode::Starter AutoStarter(GraphicsHost* host, PresenterKind forced) {
+  return [host, forced](std::string& error) -> std::unique_ptr<Presenter> {
+    if (!host || forced == PresenterKind::kNone) return StartMemoryPresenter();
+    switch (forced) {
+      case PresenterKind::kWindow: return StartWindowPresenter(error);
+      case PresenterKind::kSixel: return StartSixelPresenter(*host);
+      case PresenterKind::kCells: return StartCellsPresenter(*host);
+      default: break;
+    }
+    if (DisplayAvailable()) {
+      std::string ignored;  // no window: the terminal serves
+      if (auto w = StartWindowPresenter(ignored)) return w;
+    }
+    if (host->SupportsSixel()) return StartSixelPresenter(*host);
+    return StartCellsPresenter(*host);
+  };
+}
+
+void GraphicsFatal(std::string_view line) {
+  RunRestoreHook();
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+  std::_Exit(kGraphicsExitCode);
+}
+
+}  // namespace platform

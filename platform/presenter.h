@@ -1,0 +1,108 @@
+// Graphics mode and its presenters.
+//
+// The plot is always drawn into a Raster in memory; a Presenter shows it.
+// GraphicsMode is the built-in "driver": entering it starts a presenter and
+// gives a fresh raster of the adapter's size, leaving it closes the
+// presenter (the window goes away, the terminal gets its text screen back).
+//
+// The presenter is chosen at every entry, in this order:
+//   1. a window (SDL2) when a display is there (DISPLAY or WAYLAND_DISPLAY
+//      set) and the video system starts; 640x480 scaled by a whole factor;
+//   2. sixel graphics in the terminal when the terminal said it shows them;
+//   3. a character-cell picture (braille dots in the 16 terminal colours)
+//      scaled to the terminal's size.
+// PYROMA_GRAPHICS=window|sixel|cells|none forces one ("none": drawn in memory
+// only).  Without a terminal (tests) the raster is drawn in memory only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics_host.h"
+#include "platform/keyboard.h"
+#include "platform/raster.h"
+
+namespace platform {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;  // leaving graphics mode: window closed, terminal given back
+  // Shows the raster as it is now (cheap when nothing changed).
+  virtual void Show(const Raster& raster) = 0;
+  // Blocks until a key arrives, in ReadKeyCode's codes.  A window reads its
+  // own keys and the terminal's; the others read the terminal keyboard.
+  virtual int ReadKey(Keyboard& terminal) { return terminal.ReadKeyCode(); }
+};
+
+enum class PresenterKind { kAuto, kWindow, kSixel, kCells, kNone };
+// "window", "sixel", "cells", "none"; anything else (also empty) is kAuto.
+PresenterKind ParsePresenterKind(std::string_view text);
+
+// Each returns null with the reason in error when it cannot start.
+std::unique_ptr<Presenter> StartWindowPresenter(std::string& error);
+std::unique_ptr<Presenter> StartSixelPresenter(GraphicsHost& host);
+std::unique_ptr<Presenter> StartCellsPresenter(GraphicsHost& host);
+std::unique_ptr<Presenter> StartMemoryPresenter();
+
+// The picture encoders, pure so that they can be tested.
+// A complete sixel image (DCS ... ST) of the raster at one dot a pixel.
+std::string EncodeSixel(const Raster& raster);
+// The raster in braille cells for a terminal of columns x lines: cursor
+// placed on each row, 16-colour SGR codes, UTF-8; fits inside the terminal
+// and keeps the raster's proportions (a cell taken as twice as high as wide).
+std::string RenderCells(const Raster& raster, int columns, int lines);
+// Key codes for an SDL key (SDL_Keycode value): one code, or 0 and a scan
+// code for cursor and function keys; empty for keys the program has no use for.
+std::vector<int> WindowKeyCodes(int sdlKey, bool shift);
+
+// Result codes of the graphics layer and their texts.
+inline constexpr int kGraphicsOk = 0;
+inline constexpr int kGraphicsNoPresenter = -2;
+
+class GraphicsMode {
+ public:
+  // Called at each entry; returns the presenter or null with a reason.
+  using Starter = std::function<std::unique_ptr<Presenter>(std::string& error)>;
+  explicit GraphicsMode(Starter starter, int adapterHeight = kVgaHeight);
+  ~GraphicsMode();
+  GraphicsMode(const GraphicsMode&) = delete;
+  GraphicsMode& operator=(const GraphicsMode&) = delete;
+
+  // Starts a presenter and resets the raster (640 x adapterHeight).  False
+  // when no presenter could start: Result() and ResultText() say why.
+  bool Enter();
+  // Closes the presenter; the raster keeps its last picture.
+  void Leave();
+  bool Active() const { return presenter_ != nullptr; }
+
+  Raster& raster() { return raster_; }
+  const Raster& raster() const { return raster_; }
+  void Show();                     // nothing outside graphics mode
+  int ReadKey(Keyboard& terminal);  // the presenter's keys, or the terminal's
+
+  int Result() const { return result_; }
+  std::string ResultText() const;
+
+ private:
+  Starter starter_;
+  Raster raster_;
+  std::unique_ptr<Presenter> presenter_;
+  int result_ = kGraphicsOk;
+  std::string reason_;
+};
+
+// The automatic choice described above; `forced` is the PYROMA_GRAPHICS value.
+// With a null host everything is drawn in memory only.
+GraphicsMode::Starter AutoStarter(GraphicsHost* host, PresenterKind forced);
+
+// Ends the program for a graphics failure: the terminal is given back, the
+// line goes to standard error, exit code 1.
+[[noreturn]] void GraphicsFatal(std::string_view line);
+inline constexpr int kGraphicsExitCode = 1;
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+// Sixel pictures: the raster as one DCS image, palette of the 16 colours,
+// each band of six rows written colour by colour with run-length coding.
+#include <array>
+#include <string>
+
+#include "platform/presenter.h"
+
+namespace platform {
+namespace {
+
+void AppendRun(std::string& out, char ch, int run) {
+  if (run >= 4) {
+    out += '!';
+    out += std::to_string(run);
+    out += ch;
+  } else {
+    out.append(static_cast<std::size_t>(run), ch);
+  }
+}
+
+class SixelPresenter : public Presenter {
+ public:
+  explicit SixelPresenter(GraphicsHost& host) : host_(host) {
+    host_.EnterGraphics();
+    host_.WriteRaw("\x1b[?25l\x1b[2J");
+  }
+  ~SixelPresenter() override {
+    host_.WriteRaw("\x1b[2J\x1b[H\x1b[?25h");
+    host_.LeaveGraphics();
+  }
+  void Show(const Raster& raster) override {
+    if (shown_ && raster.Generation() == generation_) return;
+    host_.WriteRaw("\x1b[H" + EncodeSixel(raster));
+    shown_ = true;
+    generation_ = raster.Generation();
+  }
+
+ private:
+  GraphicsHost& host_;
+  bool shown_ = false;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace
+
+std::string EncodeSixel(const Raster& raster) {
+  const int w = raster.Width(), h = raster.Height();
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
+  const auto& pal = StandardPalette();
+  for (int i = 0; i < 16; ++i) {
+    auto pct = [](int v) { return std::to_string((v * 100 + 127) / 255); };
+    out += "#" + std::to_string(i) + ";2;" + pct(pal[i].r) + ";" + pct(pal[i].g) + ";" + pct(pal[i].b);
+  }
+  std::string row(static_cast<std::size_t>(w), '?');
+  for (int top = 0; top < h; top += 6) {
+    std::array<bool, 16> present{};
+    for (int y = top; y < top + 6 && y < h; ++y)
+      for (int x = 0; x < w; ++x) present[raster.ShownColour(x, y)] = true;
+    bool first = true;
+    for (int c = 0; c < 16; ++c) {
+      if (!present[c]) continue;
+      int last = -1;
+      for (int x = 0; x < w; ++x) {
+        int bits = 0;
+        for (int k = 0; k < 6 && top + k < h; ++k)
+          if (raster.ShownColour(x, top + k) == c) bits |= 1 << k;
+        row[x] = static_cast<char>('?' + bits);
+        if (bits) last = x;
+      }
+      if (!first) out += '$';
+      first = false;
+      out += "#" + std::to_string(c);
+      for (int x = 0; x <= last;) {
+        int run = 1;
+        while (x + run <= last && row[x + run] == row[x]) ++run;
+        AppendRun(out, row[x], run);
+        x += run;
+      }
+    }
+    out += '-';
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+std::unique_ptr<Presenter> StartSixelPresenter(GraphicsHost& host) {
+  return std::make_unique<SixelPresenter>(host);
+}
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include "platform/presenter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+class FakeHost : public GraphicsHost {
+ public:
+  void EnterGraphics() override { log += "[enter]"; }
+  void LeaveGraphics() override { log += "[leave]"; }
+  void WriteRaw(std::string_view bytes) override {
+    ++writes;
+    last = std::string(bytes);
+  }
+  int Columns() const override { return 80; }
+  int Lines() const override { return 24; }
+  bool SupportsSixel() const override { return sixel; }
+  std::string log, last;
+  int writes = 0;
+  bool sixel = false;
+};
+
+TEST(Presenter, KindNamesOfTheEnvironmentVariable) {
+  const std::pair<const char*, PresenterKind> cases[] = {
+      {"window", PresenterKind::kWindow}, {"sixel", PresenterKind::kSixel},
+      {"cells", PresenterKind::kCells},   {"none", PresenterKind::kNone},
+      {"", PresenterKind::kAuto},         {"Window", PresenterKind::kAuto},
+  };
+  for (const auto& [text, kind] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParsePresenterKind(text), kind);
+  }
+}
+
+TEST(Presenter, SixelImageOfATinyRaster) {
+  Raster r(3, 1);
+  r.PutPixel(0, 0, 15);
+  r.PutPixel(2, 0, 15);
+  std::string s = EncodeSixel(r);
+  EXPECT_EQ(s.substr(0, 17), "\x1bP0;1;0q\"1;1;3;1#");
+  EXPECT_NE(s.find("#1;2;0;0;67#"), std::string::npos);
+  EXPECT_NE(s.find("#8;2;33;33;33#"), std::string::npos);
+  // Colour 0 where the middle pixel is, colour 15 at both ends, one band.
+  EXPECT_EQ(s.substr(s.find("#15;2;100;100;100") + 17), "#0?@$#15@?@-\x1b\\");
+
+  Raster run(10, 7);
+  run.SetFillStyle(FillPattern::kSolid, 15);
+  run.Bar(0, 0, 9, 6);
+  s = EncodeSixel(run);
+  EXPECT_EQ(s.substr(s.find("#15;2;100;100;100") + 17), "#15!10~-#15!10@-\x1b\\");
+}
+
+TEST(Presenter, CellPictureOfATinyRaster) {
+  Raster r(4, 8);
+  r.PutPixel(0, 0, 15);
+  r.PutPixel(3, 7, 12);
+  EXPECT_EQ(RenderCells(r, 2, 2),
+            "\x1b[1;1H\x1b[97;40m\xe2\xa0\x81\x1b[30;40m \x1b[0m"
+            "\x1b[2;1H\x1b[30;40m \x1b[91;40m\xe2\xa2\x80\x1b[0m");
+}
+
+TEST(Presenter, CellPictureFitsTheTerminalAndKeepsItsShape) {
+  Raster r;  // 640x480
+  std::string s = RenderCells(r, 80, 24);
+  // 5 pixels a dot: 128x96 dots, 64x24 cells, centred in 80 columns.
+  EXPECT_NE(s.find("\x1b[24;9H"), std::string::npos);
+  EXPECT_EQ(s.find("\x1b[25;"), std::string::npos);
+  EXPECT_EQ(s.find("\x1b[1;9H"), 0u);
+}
+
+TEST(Presenter, WindowKeysBecomeKeyboardCodes) {
+  struct Case {
+    int key;
+    bool shift;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {SDLK_ESCAPE, false, {27}},       {SDLK_g, false, {'g'}},   {SDLK_g, true, {'G'}},
+      {SDLK_RETURN, false, {13}},       {SDLK_5, false, {'5'}},   {SDLK_UP, false, {0, 72}},
+      {SDLK_F1, false, {0, 59}},        {SDLK_DELETE, false, {0, 83}},
+      {SDLK_LSHIFT, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(WindowKeyCodes(c.key, c.shift), c.codes);
+  }
+}
+
+TEST(Presenter, TerminalPresentersBorrowTheTerminalAndSkipUnchangedFrames) {
+  FakeHost host;
+  Raster r;
+  {
+    auto p = StartSixelPresenter(host);
+    EXPECT_EQ(host.log, "[enter]");
+    int before = host.writes;
+    p->Show(r);
+    p->Show(r);
+    EXPECT_EQ(host.writes, before + 1);
+    r.PutPixel(1, 1, 4);
+    p->Show(r);
+    EXPECT_EQ(host.writes, before + 2);
+    EXPECT_EQ(host.last.substr(0, 5), "\x1b[H\x1bP");
+  }
+  EXPECT_EQ(host.log, "[enter][leave]");
+}
+
+TEST(GraphicsMode, EnterResetsTheRasterAndReportsAPresenterThatCannotStart) {
+  ScriptKeyboard keys("g");
+  GraphicsMode mode(AutoStarter(nullptr, PresenterKind::kWindow), kEgaHeight);
+  EXPECT_FALSE(mode.Active());
+  ASSERT_TRUE(mode.Enter());  // no terminal: drawn in memory, whatever is forced
+  EXPECT_EQ(mode.raster().MaxY(), 349);
+  mode.raster().PutPixel(0, 0, 5);
+  EXPECT_EQ(mode.ReadKey(keys), 'g');
+  mode.Leave();
+  EXPECT_EQ(mode.raster().Pixel(0, 0), 5);  // the picture stays for whoever looks
+  ASSERT_TRUE(mode.Enter());
+  EXPECT_EQ(mode.raster().Pixel(0, 0), 0);
+
+  GraphicsMode broken([](std::string& error) -> std::unique_ptr<Presenter> {
+    error = "no screen";
+    return nullptr;
+  });
+  EXPECT_FALSE(broken.Enter());
+  EXPECT_EQ(broken.Result(), kGraphicsNoPresenter);
+  EXPECT_EQ(broken.ResultText(), "no screen");
+  EXPECT_EQ(mode.ResultText(), "No error");
+}
+
+TEST(GraphicsMode, AutomaticChoiceWithoutADisplay) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  for (bool sixel : {true, false}) {
+    SCOPED_TRACE(sixel ? "sixel terminal" : "plain terminal");
+    FakeHost host;
+    host.sixel = sixel;
+    GraphicsMode mode(AutoStarter(&host, PresenterKind::kAuto));
+    ASSERT_TRUE(mode.Enter());
+    mode.Show();
+    EXPECT_EQ(host.last.find("\x1bP") != std::string::npos, sixel);
+    EXPECT_EQ(host.last.find("\xe2\xa0") != std::string::npos || host.last.find(" ") != std::string::npos,
+              !sixel);
+    mode.Leave();
+    EXPECT_EQ(host.log, "[enter][leave]");
+  }
+  FakeHost host;
+  GraphicsMode none(AutoStarter(&host, PresenterKind::kNone));
+  ASSERT_TRUE(none.Enter());
+  none.Show();
+  EXPECT_EQ(host.writes, 0);
+}
+
+TEST(GraphicsMode, WindowOnTheDummyVideoDriverReadsWindowAndTerminalKeys) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  auto w = StartWindowPresenter(error);
+  ASSERT_TRUE(w) << error;
+  Raster r;
+  w->Show(r);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_l;
+  SDL_PushEvent(&e);
+  e.key.keysym.sym = SDLK_LEFT;
+  SDL_PushEvent(&e);
+  ScriptKeyboard terminal("r");
+  EXPECT_EQ(w->ReadKey(terminal), 'l');
+  EXPECT_EQ(w->ReadKey(terminal), 0);
+  EXPECT_EQ(w->ReadKey(terminal), 75);
+  EXPECT_EQ(w->ReadKey(terminal), 'r');  // the terminal's key when the window has none
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  EXPECT_EQ(w->ReadKey(terminal), 27);  // closing the window leaves like Esc
+  w.reset();
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+}  // namespace platform

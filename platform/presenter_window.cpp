@@ -1,0 +1,146 @@
+// The window presenter: SDL2, the raster scaled by the largest whole factor
+// that fits the desktop, keys from the window and from the terminal.
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/presenter.h"
+
+namespace platform {
+namespace {
+
+class WindowPresenter : public Presenter {
+ public:
+  WindowPresenter() = default;
+  ~WindowPresenter() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+  }
+
+  bool Start(std::string& error) {
+    // The terminal back end owns Ctrl+C and the other signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+    int factor = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      factor = std::max(1, std::min(usable.w / kRasterWidth, (usable.h - 40) / kVgaHeight));
+    window_ = SDL_CreateWindow("PYROMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kRasterWidth * factor, kVgaHeight * factor, SDL_WINDOW_SHOWN);
+    if (!window_) return Fail(error);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return Fail(error);
+    return true;
+  }
+
+  void Show(const Raster& raster) override {
+    if (shown_ && raster.Generation() == generation_) return;
+    if (!texture_ || texW_ != raster.Width() || texH_ != raster.Height()) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texW_ = raster.Width();
+      texH_ = raster.Height();
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   texW_, texH_);
+      if (!texture_) return;
+      SDL_RenderSetLogicalSize(renderer_, kRasterWidth, kVgaHeight);
+    }
+    const auto& pal = StandardPalette();
+    std::vector<Uint32> argb(static_cast<std::size_t>(texW_) * texH_);
+    for (int y = 0; y < texH_; ++y)
+      for (int x = 0; x < texW_; ++x) {
+        const Rgb& c = pal[raster.ShownColour(x, y)];
+        argb[static_cast<std::size_t>(y) * texW_ + x] = 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+      }
+    SDL_UpdateTexture(texture_, nullptr, argb.data(), texW_ * 4);
+    shown_ = true;
+    generation_ = raster.Generation();
+    Repaint();
+  }
+
+  int ReadKey(Keyboard& terminal) override {
+    for (;;) {
+      if (!pending_.empty()) {
+        int code = pending_.front();
+        pending_.erase(pending_.begin());
+        return code;
+      }
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+          pending_.push_back(27);  // closing the window leaves the plot like Esc
+        } else if (e.type == SDL_WINDOWEVENT) {
+          Repaint();
+        } else if (e.type == SDL_KEYDOWN) {
+          auto codes = WindowKeyCodes(e.key.keysym.sym, (e.key.keysym.mod & (KMOD_SHIFT | KMOD_CAPS)) != 0);
+          pending_.insert(pending_.end(), codes.begin(), codes.end());
+        }
+      }
+      if (!pending_.empty()) continue;
+      if (terminal.KeyPressed()) return terminal.ReadKeyCode();
+      SDL_WaitEventTimeout(nullptr, 30);
+    }
+  }
+
+ private:
+  bool Fail(std::string& error) {
+    error = std::string("cannot open a graphics window: ") + SDL_GetError();
+    return false;
+  }
+  void Repaint() {
+    if (!texture_) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texW_ = 0, texH_ = 0;
+  bool shown_ = false;
+  std::uint64_t generation_ = 0;
+  std::vector<int> pending_;
+};
+
+}  // namespace
+
+std::vector<int> WindowKeyCodes(int sdlKey, bool shift) {
+  switch (sdlKey) {
+    case SDLK_ESCAPE: return {27};
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return {13};
+    case SDLK_BACKSPACE: return {8};
+    case SDLK_TAB: return {9};
+    case SDLK_HOME: return {0, scan::kHome};
+    case SDLK_UP: return {0, scan::kUp};
+    case SDLK_PAGEUP: return {0, scan::kPgUp};
+    case SDLK_LEFT: return {0, scan::kLeft};
+    case SDLK_RIGHT: return {0, scan::kRight};
+    case SDLK_END: return {0, scan::kEnd};
+    case SDLK_DOWN: return {0, scan::kDown};
+    case SDLK_PAGEDOWN: return {0, scan::kPgDn};
+    case SDLK_INSERT: return {0, scan::kIns};
+    case SDLK_DELETE: return {0, scan::kDel};
+    default: break;
+  }
+  if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F10) return {0, scan::kF1 + (sdlKey - SDLK_F1)};
+  if (sdlKey >= 'a' && sdlKey <= 'z') return {shift ? sdlKey - 'a' + 'A' : sdlKey};
+  if (sdlKey >= 32 && sdlKey < 127) return {sdlKey};
+  return {};
+}
+
+std::unique_ptr<Presenter> StartWindowPresenter(std::string& error) {
+  auto w = std::make_unique<WindowPresenter>();
+  if (!w->Start(error)) return nullptr;
+  return w;
+}
+
+}  // namespace platform
