@@ -1,0 +1,41 @@
+#include "calc/calc_error.h"
+
+#include "core/fixed_text.h"
+
+namespace calc {
+
+ErrorWindowText DescribeError(const CalcError& e, const core::Settings& settings) {
+  ErrorWindowText w;
+  switch (e.kind) {
+    case CalcError::Kind::kNoReactantData:
+      w.title = " No data for reactant ";
+      w.rows = {" There were no data found for reactant " + e.formula, " Your options are : ",
+                " A) Enter another reaction", " B) Enter thermodynamic data for " + e.formula};
+      break;
+    case CalcError::Kind::kNoProductData:
+      w.title = " No data for product ";
+      w.rows = {" There are no or unsufficient data for",
+                " product " + e.formula + " (" + e.reason + ")", " Your options are : ",
+                " A) Enter another reaction", " B) Enter adequate data for " + e.formula};
+      break;
+    case CalcError::Kind::kNotExothermic:
+      w.x2 = 62;
+      w.y2 = 22;
+      w.title = " No exothermic reaction ";
+      w.rows = {" This reaction does not seem to be exothermic",
+                " (dho= +" + core::FixedText(e.heat, 8, 3) + " k" + settings.unitName + ")",
+                " Your options are : ", " A) Check the reaction equation",
+                " B) Check the sign of the heat(s) of formation"};
+      break;
+    case CalcError::Kind::kOutOfRange:
+      // Same frame and option rows as the data windows: the user's way out is the same.
+      w.title = " Temperature out of range ";
+      w.rows = {" The temperature search stopped at " + core::FixedText(e.temperature, 5, 0) + " K",
+                " (" + e.reason + ")", " Your options are : ", " A) Enter another reaction",
+                " B) Check the thermodynamic data"};
+      break;
+  }
+  return w;
+}
+
+}  // namespace calc

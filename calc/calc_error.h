@@ -1,0 +1,51 @@
+// CalcError: why a calculation cannot go on, and the error window that says it.
+//
+// The pure calculation returns a CalcError instead of showing anything; the
+// dialogs show DescribeError's window (the standard red error window) and the
+// command line prints the same rows.  Every refusal ends the calculation task.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+
+namespace calc {
+
+struct CalcError {
+  enum class Kind {
+    kNoReactantData,  // formula not in the data file
+    kNoProductData,   // formula and reason ("not found", "no a,b,c,d", ...)
+    kNotExothermic,   // heat: the heat of reaction in kcal (kJ), before the factor 1000
+    kOutOfRange,      // a search left 1..20000 K with no product to blame; temperature: where
+  };
+  Kind kind = Kind::kNoProductData;
+  std::string formula;
+  std::string reason;
+  double heat = 0;
+  double temperature = 0;
+  bool operator==(const CalcError&) const = default;
+};
+
+// The product reasons.  The last two are ours: a search stopped by the range
+// guard, and the product whose data make the heat content fall there.
+inline constexpr const char* kReasonNotFound = "not found";
+inline constexpr const char* kReasonNoCoefficients = "no a,b,c,d";
+inline constexpr const char* kReasonNoMeltTemperature = "no T(melt)";
+inline constexpr const char* kReasonNoFusionHeat = "no Heat of fusion";
+inline constexpr const char* kReasonNoMeltCp = "no cp of melt";
+inline constexpr const char* kReasonHeatFalls = "heat content falls";
+inline constexpr const char* kReasonAboveRange = "T above 20000 K";
+inline constexpr const char* kReasonBelowRange = "T below 1 K";
+
+// An error window: frame corners, title, the rows between the first empty row
+// and the empty row before " Hit <esc> to resume ".
+struct ErrorWindowText {
+  int x1 = 15, y1 = 12, x2 = 63, y2 = 21;
+  std::string title;
+  std::vector<std::string> rows;
+};
+
+ErrorWindowText DescribeError(const CalcError& error, const core::Settings& settings);
+
+}  // namespace calc

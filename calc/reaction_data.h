@@ -1,0 +1,58 @@
+// Reaction data: everything a calculation needs, prepared once per run from the
+// confirmed Reaction and the data file.
+//
+// AssembleReactionData looks up every species (reactants first, in the order
+// typed, then products), forms the standard heat of reaction from the net
+// amounts formed, refuses a reaction that gives off no heat or a product
+// without heat-capacity coefficients or melting temperature, scales the
+// products' Cp coefficients for the heat-content formulas and orders the
+// products by melting temperature.  It returns the first refusal in that
+// order; showing it is the caller's business.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "calc/calc_error.h"
+#include "calc/heat_content.h"
+#include "chem/reaction.h"
+#include "core/settings.h"
+#include "db/thermo_file.h"
+
+namespace calc {
+
+inline constexpr double kDefaultInitialTemperature = 298.15;
+
+// The data of one species in the user's energy unit, or nullopt when the data
+// file has no record of it.  Called once per species, when it is needed.
+using ThermoLookup = std::function<std::optional<db::ThermoData>(const std::string& formula)>;
+
+// FindCompound + ReadThermoData on the current data file.  The index and the
+// settings must outlive the returned function.
+ThermoLookup DataFileLookup(const core::Settings& settings, const db::CompoundIndex& index);
+
+struct ReactionData {
+  chem::Reaction reaction;  // data filled in; products' b, c, d scaled
+  InitialPowers powers;     // T0 (whole kelvin) and its powers
+  double standardHeat = 0;  // kcal (kJ) per turnover, products minus reactants, <= 0
+  double reactionHeat = 0;  // standardHeat * 1000: cal (J) per turnover
+  HeatSums sums;            // SumHeatCoefficients of the scaled products
+  std::array<int, chem::kMaxTerms> meltOrder{};  // 0-based product indices by rising tm
+};
+
+// Below 1 K becomes 10 K; then the nearest whole kelvin, a half to the even one.
+double RoundInitialTemperature(double typed);
+
+struct AssembleOutcome {
+  std::optional<CalcError> error;  // the refusal, when there is one
+  ReactionData data;               // complete only when error is empty
+};
+
+// reaction: as confirmed (diluent reactants negated, diluentOf set).
+// typedTemperature: the value of the initial-temperature field.
+AssembleOutcome AssembleReactionData(const chem::Reaction& reaction, double typedTemperature,
+                                     const ThermoLookup& lookup);
+
+}  // namespace calc

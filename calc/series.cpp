@@ -1,0 +1,213 @@
+#include "calc/series.h"
+
+#include <cmath>
+
+#include "calc/search_failure.h"
+#include "core/fixed_text.h"
+#include "core/real6.h"
+
+namespace calc {
+namespace {
+
+using LD = long double;
+
+double R6(LD v) { return core::RoundReal6(v); }
+
+std::string CoefficientText(double c) {
+  double whole = std::trunc(c);
+  if (static_cast<LD>(c) - whole > 0.1L) return core::FixedText(std::fabs(c), 3, 1);
+  return core::FixedText(std::fabs(c), 2, 0);
+}
+
+struct SeriesRun {
+  CalcState s;
+  SeriesResult result;
+  const PointCallback& onPoint;
+
+  void Store(double x, double heat) {
+    int index = result.stored + 1;
+    result.plot.seriesT.push_back(s.temperature);
+    result.plot.seriesX.push_back(x);
+    result.stored = index;
+    if (onPoint) onPoint(SeriesPoint{index, s.temperature, x, heat});
+  }
+};
+
+void FillPlot(SeriesRun& run, int kind, const std::string& name, const std::string& text,
+              const core::Settings& settings) {
+  PlotData& plot = run.result.plot;
+  const CalcState& s = run.s;
+  plot.kind = kind;
+  plot.count = run.result.stored - 1;
+  plot.name = name;
+  plot.text = text;
+  plot.initialTemperature = s.powers.t0;
+  plot.productCount = s.products.count;
+  for (int i = 0; i < s.products.count; ++i) {
+    plot.productFormula[i] = s.products.terms[i].formula;
+    plot.productTm[i] = s.products.terms[i].tm;
+    plot.meltOrder[i] = s.products.meltOrder[i] + 1;
+    plot.legendPercent[i] = s.legendPercent[i];
+  }
+  plot.adiabaticT = s.adiabaticT;
+  plot.adiabaticHeat = s.adiabaticHeat;
+  plot.moltenPercent = s.moltenPercent;
+  plot.unitName = settings.unitName;
+  run.result.plotted = run.result.stored > 1;
+}
+
+}  // namespace
+
+int PrepareFiller(CalcState& s, double& netAmount) {
+  netAmount = 0;
+  for (int i = 0; i < s.products.count; ++i) {
+    int dil = s.reaction.diluentOf[i];
+    if (dil < 1 || dil > s.reaction.reactantCount) continue;
+    chem::ReactionTerm& p = s.products.terms[i];
+    p.coefficient = R6(static_cast<LD>(p.coefficient) + s.reaction.reactants[dil - 1].coefficient);
+    netAmount = p.coefficient;
+    return i;
+  }
+  return -1;
+}
+
+std::string BuildFillerText(const CalcState& s, int fillerProduct, double netAmount) {
+  const chem::Reaction& r = s.reaction;
+  int fillerReactant = fillerProduct >= 0 ? r.diluentOf[fillerProduct] - 1 : -1;
+  std::string text;
+  for (int i = 0; i < r.reactantCount; ++i) {
+    text += i == fillerReactant ? std::string("x") : CoefficientText(r.reactants[i].coefficient);
+    text += " " + r.reactants[i].formula;
+    if (i + 1 < r.reactantCount) text += " +";
+  }
+  text += " = ";
+  for (int i = 0; i < s.products.count; ++i) {
+    if (i == fillerProduct)
+      text += netAmount > 0.001 ? core::FixedText(netAmount, 3, 1) + "+x" : std::string("x");
+    else
+      text += CoefficientText(s.products.terms[i].coefficient);
+    text += " " + s.products.terms[i].formula;
+    if (i + 1 < s.products.count) text += " +";
+  }
+  return text;
+}
+
+SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& settings,
+                             const PointCallback& onPoint) {
+  SeriesRun run{StartCalculation(data, settings.strictCpm, Mode::kFiller), {}, onPoint};
+  CalcState& s = run.s;
+  SeriesResult& res = run.result;
+  double netAmount = 0;
+  int filler = PrepareFiller(s, netAmount);
+  if (filler < 0) return res;
+  res.error = EstimateTemperature(s);
+  if (!res.error) res.error = CheckMeltData(s);
+  res.firstEstimate = s.firstEstimate;
+  if (res.error) return res;
+  ResetMelting(s);
+  double& amount = s.products.terms[filler].coefficient;
+  for (;;) {
+    res.error = SolveForTemperature(s);
+    if (res.error) break;
+    double x = R6(static_cast<LD>(amount) - netAmount);
+    run.Store(x, 0);
+    if (res.stored >= kMaxSeriesPoints || s.temperature <= 700 || x > 10) break;
+    amount = R6(static_cast<LD>(amount) + 0.02L);
+  }
+  FillPlot(run, 1, s.products.terms[filler].formula, BuildFillerText(s, filler, netAmount),
+           settings);
+  return res;
+}
+
+SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& settings,
+                           const PointCallback& onPoint) {
+  SeriesRun run{StartCalculation(data, settings.strictCpm, Mode::kPrePass), {}, onPoint};
+  CalcState& s = run.s;
+  SeriesResult& res = run.result;
+  res.error = EstimateTemperature(s);
+  if (!res.error) res.error = CheckMeltData(s);
+  res.firstEstimate = s.firstEstimate;
+  if (!res.error) {
+    ResetMelting(s);
+    res.error = SolveForTemperature(s);
+  }
+  if (res.error) return res;
+  FinishPrePass(s);
+  s.mode = Mode::kHeat;
+  ResetMelting(s);
+
+  ProductTable& pt = s.products;
+  const bool strict = s.strictCpm;
+  if (!strict) s.fusionHeat = 0;
+  const double fractionStep = R6(strict ? 0.02L : 0.04L);
+  const double heatStep = R6(static_cast<LD>(s.reactionHeat) / 300);
+  double heat = -10;
+  auto storePoint = [&] { run.Store(R6(-static_cast<LD>(heat) / 1000), heat); };
+
+  // Returns true when the plateau filled the last point of the series.
+  auto plateau = [&](int k) {
+    const chem::ReactionTerm& p = pt.terms[k];
+    s.temperature = p.tm;
+    s.plateauDone[k] = true;
+    double& q = pt.moltenFraction[k];
+    q = 0;
+    while (q < 1) {
+      q = R6(static_cast<LD>(q) + fractionStep);
+      LD amount = static_cast<LD>(fractionStep) * p.dHm * p.coefficient;
+      heat = R6(heat - amount);
+      if (!strict) s.fusionHeat = R6(s.fusionHeat + amount);
+      storePoint();
+      if (res.stored == kMaxSeriesPoints) return true;
+    }
+    return false;
+  };
+
+  bool full = false;
+  while (!full) {
+    if (res.stored == 0) s.temperature = s.powers.t0;
+    bool searching = true;
+    while (searching) {
+      SearchStatus st = strict ? MeltSearchUp(pt, heat, s.temperature, s.powers)
+                               : SearchSolidModel(heat, s.sums, s.powers, s.fusionHeat,
+                                                  s.temperature);
+      if (st != SearchStatus::kOk) {
+        res.error = SearchFailure(s, st, strict);
+        break;
+      }
+      searching = false;
+      for (int j = 0; j < pt.count && !searching; ++j) {
+        int k = pt.meltOrder[j];
+        if (s.plateauDone[k] || !(pt.terms[k].tm <= s.temperature)) continue;
+        // A melting plateau needs the heat of fusion (and cp of the melt in the
+        // melting model), also for a product the first estimate never reached.
+        if (s.noFusionHeat[k] || s.noMeltCp[k]) {
+          res.error = CalcError{CalcError::Kind::kNoProductData, pt.terms[k].formula,
+                                s.noFusionHeat[k] ? kReasonNoFusionHeat : kReasonNoMeltCp, 0, 0};
+          break;
+        }
+        if (plateau(k)) {
+          full = true;
+          break;
+        }
+        searching = true;
+      }
+      if (res.error || full) break;
+    }
+    if (res.error || full) break;
+    storePoint();
+    if (res.stored >= kMaxSeriesPoints || 1.35L * s.adiabaticT <= s.temperature) break;
+    heat = R6(static_cast<LD>(heat) + heatStep);
+  }
+
+  if (res.stored >= 2) {
+    double tPlot = res.plot.seriesT[res.stored - 2];
+    for (int j = 0; j < pt.count; ++j) {
+      int k = pt.meltOrder[j];
+      s.legendPercent[k] = pt.terms[k].tm < tPlot ? 100.0 : R6(100.0L * pt.moltenFraction[k]);
+    }
+  }
+  FillPlot(run, 2, "QRUN", settings.equationText, settings);
+  return res;
+}
+
+}  // namespace calc

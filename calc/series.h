@@ -1,0 +1,61 @@
+// The two series of the calculation and what they hand to the plot screen.
+//
+// Filler series (F): the adiabatic temperature as the amount of one diluent
+// grows from what the reaction forms (x = 0) in steps of 0.02 mol, until
+// x passes 10 mol, T falls to 700 K or 1024 points are stored.
+// Heat series (T): after a pre-pass that finds the adiabatic temperature, the
+// temperature the products reach as the heat released grows from 10 cal (J)
+// in steps of reactionHeat/300, with a plateau of 25 (solid model) or 50
+// (melting model) points at each melting temperature, until 1.35 times the
+// adiabatic temperature is reached or 1024 points are stored.
+//
+// Each stored point is passed to a callback as soon as it is computed (the
+// dialog shows it on row 9 of the reaction window; the command line may show
+// progress).  The result carries the PlotData at full precision.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "calc/calc_error.h"
+#include "calc/plot_data.h"
+#include "calc/reaction_data.h"
+#include "calc/solver.h"
+#include "core/settings.h"
+
+namespace calc {
+
+struct SeriesPoint {
+  int index = 0;           // 1-based point number
+  double temperature = 0;  // K
+  double x = 0;            // what goes into seriesX (mol of diluent, or kcal/kJ released)
+  double heat = 0;         // heat series: H in cal (J) per turnover, negative; 0 for F
+};
+using PointCallback = std::function<void(const SeriesPoint&)>;
+
+struct SeriesResult {
+  std::optional<CalcError> error;  // the series stopped; points stored before it stay
+  int stored = 0;                  // points stored
+  bool plotted = false;            // more than one point: the plot screen follows
+  double firstEstimate = 0;
+  PlotData plot;  // count = stored - 1; all points in seriesT/seriesX
+};
+
+// Mode F: the first product with a diluent becomes the filler; its amount
+// drops to what the reaction forms (netAmount).  Returns its 0-based index,
+// or -1 when the reaction has no diluent.
+int PrepareFiller(CalcState& s, double& netAmount);
+
+// "x ZrB2 + 2 Al + 1 WO3 + 1 C = x ZrB2 + 1 Al2O3 + 1 WC": the equation with
+// x for the filler amount.
+std::string BuildFillerText(const CalcState& s, int fillerProduct, double netAmount);
+
+// REQUIRES data.reaction.hasDiluent (without one nothing is computed).
+SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& settings,
+                             const PointCallback& onPoint = {});
+// The pre-pass (mode A) and the series; plot text: settings.equationText.
+SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& settings,
+                           const PointCallback& onPoint = {});
+
+}  // namespace calc

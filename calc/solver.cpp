@@ -1,0 +1,231 @@
+#include "calc/solver.h"
+
+#include <algorithm>
+
+#include "calc/search_failure.h"
+#include "core/fixed_text.h"
+#include "core/real6.h"
+
+namespace calc {
+namespace {
+
+using LD = long double;
+
+double R6(LD v) { return core::RoundReal6(v); }
+
+CalcError ProductError(const CalcState& s, int k, const char* reason) {
+  CalcError e;
+  e.kind = CalcError::Kind::kNoProductData;
+  e.formula = s.products.terms[k].formula;
+  e.reason = reason;
+  return e;
+}
+
+std::string InitialIterationLine(double t, const chem::ReactionTerm& p) {
+  return " Initial iteration " + core::FixedText(t, 5, 0) + " K exceeds T(m) of " + p.formula +
+         " :" + core::FixedText(p.tm, 5, 0) + " K";
+}
+
+void NoteMeltReached(CalcState& s, int k) {
+  if (s.mode != Mode::kSingle) return;
+  s.lines.push_back(InitialIterationLine(s.temperature, s.products.terms[k]));
+  s.meltReached = true;
+}
+
+std::optional<CalcError> SolveSolidModel(CalcState& s) {
+  ProductTable& pt = s.products;
+  s.fusionHeat = 0;
+  HeatSums sums = SumHeatCoefficients(pt);
+  SearchStatus st = SearchSolidModel(s.reactionHeat, sums, s.powers, s.fusionHeat, s.temperature);
+  if (st != SearchStatus::kOk) return SearchFailure(s, st, false);
+  s.moltenCount = 0;
+  for (int j = 0; j < pt.count; ++j) {
+    int k = pt.meltOrder[j];
+    s.lastProduct = k;
+    const chem::ReactionTerm& p = pt.terms[k];
+    if (!(s.temperature > p.tm)) continue;
+    // Only products above their melting point at the first estimate were
+    // checked; one crossed later must not melt on a heat of fusion of zero.
+    if (s.noFusionHeat[k]) return ProductError(s, k, kReasonNoFusionHeat);
+    NoteMeltReached(s, k);
+    s.temperature = p.tm;
+    double& q = pt.moltenFraction[k];
+    q = 1;
+    LD atMelt = SolidModelBalance(p.tm, sums, s.powers, s.fusionHeat);
+    auto balance = [&](double fraction) {
+      return atMelt - static_cast<LD>(fraction) * p.dHm * p.coefficient;
+    };
+    bool complete = balance(1) > s.reactionHeat;
+    if (!complete) {
+      q = 0;
+      while (balance(q) > s.reactionHeat) {
+        q = R6(static_cast<LD>(q) + 0.01L);
+        if (q >= 1) {
+          complete = true;
+          break;
+        }
+      }
+    }
+    if (complete) {
+      s.fusionHeat = R6(s.fusionHeat + static_cast<LD>(p.coefficient) * p.dHm);
+      st = SearchSolidModel(s.reactionHeat, sums, s.powers, s.fusionHeat, s.temperature);
+      if (st != SearchStatus::kOk) return SearchFailure(s, st, false);
+      ++s.moltenCount;
+    }
+    ReportMoltenFraction(s, k);
+  }
+  return std::nullopt;
+}
+
+std::optional<CalcError> SolveMeltingModel(CalcState& s) {
+  ProductTable& pt = s.products;
+  SearchStatus st = MeltSearchUp(pt, s.reactionHeat, s.temperature, s.powers);
+  if (st != SearchStatus::kOk) return SearchFailure(s, st, true);
+  s.moltenCount = 0;
+  for (int j = 0; j < pt.count; ++j) {
+    int k = pt.meltOrder[j];
+    s.lastProduct = k;
+    const chem::ReactionTerm& p = pt.terms[k];
+    if (p.tm <= s.temperature) {
+      if (s.noFusionHeat[k]) return ProductError(s, k, kReasonNoFusionHeat);
+      if (s.noMeltCp[k]) return ProductError(s, k, kReasonNoMeltCp);
+      NoteMeltReached(s, k);
+      pt.moltenFraction[k] = 1;
+      st = MeltSearchDown(pt, s.reactionHeat, s.temperature, s.powers);
+      if (st != SearchStatus::kOk) return SearchFailure(s, st, true);
+      if (p.tm >= s.temperature) {
+        s.temperature = p.tm;
+        // An amount of 0 (a filler series at its first point) melts without
+        // taking up heat; there is nothing to divide by.
+        if (p.coefficient != 0) PartialMeltFraction(pt, k, s.reactionHeat, s.temperature, s.powers);
+        if (s.mode == Mode::kSingle || s.mode == Mode::kPrePass) return std::nullopt;
+      } else {
+        ++s.moltenCount;
+      }
+    }
+    ReportMoltenFraction(s, k);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CalcState StartCalculation(const ReactionData& data, bool strictCpm, Mode mode) {
+  CalcState s;
+  s.mode = mode;
+  s.strictCpm = strictCpm;
+  s.reaction = data.reaction;
+  s.powers = data.powers;
+  s.reactionHeat = data.reactionHeat;
+  s.sums = data.sums;
+  s.products.count = data.reaction.productCount;
+  s.products.terms = data.reaction.products;
+  s.products.meltOrder = data.meltOrder;
+  for (int i = 0; i < s.products.count; ++i) {
+    s.noFusionHeat[i] = s.products.terms[i].dHm < 0.0001;
+    s.noMeltCp[i] = strictCpm && s.products.terms[i].cpm < 0.0001;
+  }
+  return s;
+}
+
+std::optional<CalcError> EstimateTemperature(CalcState& s) {
+  s.temperature = 1000;
+  SearchStatus st = SearchSolidModel(s.reactionHeat, s.sums, s.powers, 0, s.temperature);
+  if (st != SearchStatus::kOk) return SearchFailure(s, st, false);
+  s.firstEstimate = s.temperature;
+  return std::nullopt;
+}
+
+std::optional<CalcError> CheckMeltData(CalcState& s) {
+  for (int j = 0; j < s.products.count; ++j) {
+    int k = s.products.meltOrder[j];
+    chem::ReactionTerm& p = s.products.terms[k];
+    bool above = s.firstEstimate > p.tm;
+    if (s.noFusionHeat[k] && above) return ProductError(s, k, kReasonNoFusionHeat);
+    p.dHm = R6(static_cast<LD>(p.dHm) * 1000);
+    if (s.noMeltCp[k] && above) return ProductError(s, k, kReasonNoMeltCp);
+  }
+  return std::nullopt;
+}
+
+void ResetMelting(CalcState& s) {
+  s.reportPending.fill(true);
+  s.products.moltenFraction.fill(0);
+}
+
+std::optional<CalcError> SolveForTemperature(CalcState& s) {
+  return s.strictCpm ? SolveMeltingModel(s) : SolveSolidModel(s);
+}
+
+std::string MoltenFractionLine(const std::string& formula, double fraction) {
+  return " Molten fraction of " + formula + " : " +
+         core::FixedText(100.0L * fraction, 5, 1) + " %";
+}
+
+void ReportMoltenFraction(CalcState& s, int k) {
+  double q = s.products.moltenFraction[k];
+  switch (s.mode) {
+    case Mode::kFiller:
+      if (s.reportPending[k]) {
+        s.legendPercent[k] = R6(100.0L * q);
+        s.reportPending[k] = false;
+      }
+      break;
+    case Mode::kSingle:
+      if (s.reportPending[k] && s.products.terms[k].tm <= s.temperature && q >= 0.005) {
+        s.lines.push_back(MoltenFractionLine(s.products.terms[k].formula, q));
+        s.reportPending[k] = false;
+      }
+      break;
+    case Mode::kPrePass:
+      s.moltenPercent = R6(100.0L * q);
+      break;
+    case Mode::kHeat:
+      break;
+  }
+}
+
+void AppendSingleResult(CalcState& s) {
+  std::string text;
+  if (!s.meltReached) {
+    text = " Combustion product solid - ";
+  } else if (s.moltenCount == s.products.count) {
+    text = " Combustion product melts down - ";
+  } else {
+    int last = s.lastProduct;
+    double q = s.products.moltenFraction[last];
+    if (q >= 0.005) s.lines.push_back(MoltenFractionLine(s.products.terms[last].formula, q));
+    text = " Combustion product partially molten - ";
+  }
+  s.lines.push_back(text + " Adiabatic temperature " + core::FixedText(s.temperature, 5, 0) + " K");
+}
+
+void FinishPrePass(CalcState& s) {
+  if (s.strictCpm) s.moltenPercent = R6(100.0L * s.products.moltenFraction[s.lastProduct]);
+  s.adiabaticT = s.temperature;
+  s.adiabaticHeat = R6(static_cast<LD>(s.reactionHeat) / 1000);
+}
+
+SingleStepResult RunSingleStep(const ReactionData& data, const core::Settings& settings) {
+  CalcState s = StartCalculation(data, settings.strictCpm, Mode::kSingle);
+  SingleStepResult r;
+  r.productCount = s.products.count;
+  r.error = EstimateTemperature(s);
+  if (!r.error) r.error = CheckMeltData(s);
+  r.firstEstimate = s.firstEstimate;
+  if (!r.error) {
+    ResetMelting(s);
+    r.error = SolveForTemperature(s);
+  }
+  if (!r.error) AppendSingleResult(s);
+  r.lines = s.lines;
+  r.temperature = s.temperature;
+  r.moltenFraction = s.products.moltenFraction;
+  r.moltenCount = s.moltenCount;
+  if (!s.meltReached) r.state = ProductState::kSolid;
+  else if (s.moltenCount == s.products.count) r.state = ProductState::kMeltsDown;
+  else r.state = ProductState::kPartiallyMolten;
+  return r;
+}
+
+}  // namespace calc

@@ -1,0 +1,71 @@
+#include "calc/test_support.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "chem/balance.h"
+#include "chem/equation.h"
+#include "core/real6.h"
+
+namespace calc::testing {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string TestDataPath(const std::string& name) { return std::string(CALC_TESTDATA_DIR) + "/" + name; }
+
+std::map<std::string, db::ThermoData> SampleData(bool unitsCal) {
+  std::string bytes = ReadText(TestDataPath("sample.TRD"));
+  std::map<std::string, db::ThermoData> out;
+  for (std::size_t at = 0; at + db::kRecordSize <= bytes.size(); at += db::kRecordSize) {
+    db::ThermoRecord r = db::DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
+    if (!unitsCal) db::ConvertEnergyUnits(r, db::UnitDirection::kToJoule);
+    out.emplace(r.formula, db::ThermoData{r.minusDHf, r.a, r.b, r.c, r.d, r.tm, r.dHm, r.cpm});
+  }
+  return out;
+}
+
+ThermoLookup MapLookup(const std::map<std::string, db::ThermoData>& data) {
+  return [data](const std::string& f) -> std::optional<db::ThermoData> {
+    auto it = data.find(f);
+    if (it == data.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+AssembleOutcome Assemble(const std::string& equation, bool unitsCal, double typedT0) {
+  chem::EquationParse parse = chem::ParseEquation(equation);
+  if (!parse.ok) throw std::runtime_error("bad test equation: " + equation);
+  chem::FindDiluents(parse.reaction);
+  return AssembleReactionData(parse.reaction, core::RoundReal6(typedT0),
+                              MapLookup(SampleData(unitsCal)));
+}
+
+ReactionData Prepared(const std::string& equation, bool unitsCal) {
+  AssembleOutcome out = Assemble(equation, unitsCal);
+  if (out.error) throw std::runtime_error("test equation refused: " + equation);
+  return out.data;
+}
+
+chem::ReactionTerm Term(const std::string& formula, double n, double a, double b, double c,
+                        double d, double tm, double dHm, double cpm) {
+  chem::ReactionTerm t;
+  t.formula = formula;
+  t.coefficient = n;
+  t.a = a;
+  t.b = b;
+  t.c = c;
+  t.d = d;
+  t.tm = tm;
+  t.dHm = dHm;
+  t.cpm = cpm;
+  return t;
+}
+
+}  // namespace calc::testing
