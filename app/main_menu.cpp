@@ -86,7 +86,9 @@ TimeDate TimeDateText(const platform::LocalTime& t) {
                   TwoDigits(t.day) + "/" + TwoDigits(t.month) + "/" + TwoDigits(t.year)};
 }
 
-TimeDate TimeDateText(platform::SystemInfo& system) { return TimeDateText(system.Now()); }
+TimeDate TimeDateText(platform::SystemInfo& system) {
+  return TimeDateText(system.Now());
+}
 
 std::string FitName(const std::string& name, std::size_t width) {
   if (name.size() <= width) return name;

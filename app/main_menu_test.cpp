@@ -12,7 +12,9 @@ using testing::Pad;
 using testing::ProgramFixture;
 
 // Inner row r of the main window (1,1)-(80,25).
-std::string MainRow(const std::string& shot, int r) { return Cut(shot, r + 1, 2, 79); }
+std::string MainRow(const std::string& shot, int r) {
+  return Cut(shot, r + 1, 2, 79);
+}
 
 constexpr const char* kPromptRow = "      Press a highlighted key to select task  ";
 
@@ -43,8 +45,9 @@ TEST(MainMenu, DrawsTheMainWindow) {
     EXPECT_EQ(MainRow(shot, r), Pad(rows[r - 1], 78));
   }
   for (int r = 13; r <= 21; ++r) EXPECT_EQ(MainRow(shot, r), Pad("", 78));
-  EXPECT_EQ(MainRow(shot, 22),
-            Pad("  123456 Bytes memory available                    Time 09:05  Date 03/03/24", 78));
+  EXPECT_EQ(
+      MainRow(shot, 22),
+      Pad("  123456 Bytes memory available                    Time 09:05  Date 03/03/24", 78));
   EXPECT_EQ(MainRow(shot, 23), Pad("", 78));
   EXPECT_EQ(f.loadedFiles, std::vector<std::string>{"THERMO.TRD"});
 }
@@ -57,8 +60,8 @@ TEST(MainMenu, HotKeysAndHighlightAreWhiteOnBlue) {
     explicit Probe(const platform::Screen& s) : screen(s) {}
     int ReadKeyCode() override {
       for (int y = 5; y <= 10; ++y) {
-        hot.push_back(screen.GetCell(4, y).attr);     // the letter in the parentheses
-        plain.push_back(screen.GetCell(9, y).attr);   // the text
+        hot.push_back(screen.GetCell(4, y).attr);    // the letter in the parentheses
+        plain.push_back(screen.GetCell(9, y).attr);  // the text
       }
       highlighted = screen.GetCell(16, 13).attr;  // "highlighted"
       press = screen.GetCell(8, 13).attr;         // "Press a "
@@ -102,7 +105,11 @@ TEST(MainMenu, ExitKeysRestoreTheScreen) {
 TEST(MainMenu, KeysNotOfferedDoNothing) {
   platform::ScriptKeyboard script;
   // Up and Del have the scan codes of H and S: they must not open anything.
-  script.Text("Yyq1 ").Key(13).Ext(platform::scan::kUp).Ext(platform::scan::kDel).Ext(platform::scan::kF1 + 9);
+  script.Text("Yyq1 ")
+      .Key(13)
+      .Ext(platform::scan::kUp)
+      .Ext(platform::scan::kDel)
+      .Ext(platform::scan::kF1 + 9);
   script.Text("x");
   ProgramFixture f(std::move(script));
   EXPECT_EQ(MainMenu(f.program), 0);
@@ -133,8 +140,8 @@ TEST(MainMenu, CalculationKeyDoesNothingUntilItsTaskIsWired) {
 
 TEST(MainMenu, StatusLineFollowsTheSetupAndResetReloadsTheIndex) {
   platform::ScriptKeyboard script;
-  script.Text("su").Esc();          // joule units
-  script.Text("sr").Esc();          // reset
+  script.Text("su").Esc();  // joule units
+  script.Text("sr").Esc();  // reset
   script.Text("x");
   ProgramFixture f(std::move(script));
   f.program.settings.dataFileName = "OTHER.TRD";
@@ -225,8 +232,8 @@ TEST(MemoryRow, KeepsItsGapUntilTheFigureNeedsTheRoom) {
   struct Case {
     std::uint64_t bytes;
     std::size_t gap;
-  } cases[] = {{0, 20}, {99999, 20}, {1234567, 20}, {12345678, 19}, {17179869184ull, 16},
-               {18446744073709551615ull, 7}};
+  } cases[] = {{0, 20},        {99999, 20},          {1234567, 20},
+               {12345678, 19}, {17179869184ull, 16}, {18446744073709551615ull, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     std::string row = MemoryRow(c.bytes, td);
@@ -303,7 +310,8 @@ TEST(DatabaseMenu, RowsKeysAndHelp) {
   ProgramFixture f(std::move(script));
   core::SetUnitsCal(f.program.settings, false);
   int runs['Z' + 1] = {};
-  for (int key : {'I', 'E', 'Y', 'L', 'D', 'C'}) f.CountRuns(f.program.databaseMenu, key, runs[key]);
+  for (int key : {'I', 'E', 'Y', 'L', 'D', 'C'})
+    f.CountRuns(f.program.databaseMenu, key, runs[key]);
   EXPECT_EQ(MainMenu(f.program), 0);
   EXPECT_EQ(f.keys.Remaining(), 0u);
   for (int key : {'I', 'E', 'Y', 'L', 'D', 'C'}) {
@@ -359,7 +367,8 @@ TEST(DatabaseMenu, RedrawnWithTheFileATaskChose) {
     EXPECT_EQ(MainMenu(f.program), 0);
     ASSERT_EQ(f.keys.shots.size(), 4u);
     EXPECT_EQ(Inner(f.keys.shots[2], 13, 4, 67, 7), Pad(c.shown, 53));
-    EXPECT_EQ(Inner(f.keys.shots[2], 13, 4, 67, 8), Pad(" (H)  Help on data entry and on database", 53));
+    EXPECT_EQ(Inner(f.keys.shots[2], 13, 4, 67, 8),
+              Pad(" (H)  Help on data entry and on database", 53));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "app/main_menu.h"
 #include "app/program.h"
 #include "app/setup_menu.h"
+#include "chem/formula_tasks.h"
 #include "ui/help.h"
 
 namespace app {
@@ -21,7 +22,8 @@ MenuTable MainMenuTable() {
 
 MenuTable UtilitiesMenuTable() {
   return {
-      {'F', 1, "Formula weight calculation", {}},      // chem::FormulaWeightUtility
+      {'F', 1, "Formula weight calculation",
+       [](Program& p) { chem::FormulaWeightUtility(p.console); }},
       {'P', 1, "Print/convert thermo data file", {}},  // db::PrintDataFile
       {'S', 1, "Sort data base", {}},                  // db::SortDatabase
       {'H', 1, "Help on utilities",
@@ -31,9 +33,9 @@ MenuTable UtilitiesMenuTable() {
 
 MenuTable DatabaseMenuTable() {
   return {
-      {'I', 1, "Input of a thermodynamic data record", {}},          // db::EnterNewRecord
-      {'E', 1, "Edit or view a thermodynamic data record", {}},      // db::ViewEditRecord
-      {'Y', 17, "Delete a thermodynamic data record", {}},           // db::DeleteRecord
+      {'I', 1, "Input of a thermodynamic data record", {}},         // db::EnterNewRecord
+      {'E', 1, "Edit or view a thermodynamic data record", {}},     // db::ViewEditRecord
+      {'Y', 17, "Delete a thermodynamic data record", {}},          // db::DeleteRecord
       {'L', 1, "List of available data records on screen", {}},     // db::ListRecords
       {'D', 1, "Directory of *.TRD thermodynamic data files", {}},  // db::ShowDataFileDirectory
       {'C', 1, "Change current thermo data file : ", {}},           // db::ChangeDataFile
@@ -43,7 +45,7 @@ MenuTable DatabaseMenuTable() {
 }
 
 IndexLoader DefaultIndexLoader() {
-  return {};  // db::LoadCompoundIndex
+  return &db::LoadCompoundIndex;
 }
 
 MenuChoice* FindChoice(MenuTable& table, int key) {

@@ -30,7 +30,7 @@ struct MenuChoice {
   int key = 0;             // upper case
   int hotKeyPosition = 1;  // 1-based character of text shown in the parentheses
   std::string text;
-  Task task;               // empty: the key is offered but starts nothing yet
+  Task task;  // empty: the key is offered but starts nothing yet
 };
 using MenuTable = std::vector<MenuChoice>;
 

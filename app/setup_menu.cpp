@@ -5,7 +5,9 @@
 namespace app {
 namespace {
 
-const char* TrueFalse(bool v) { return v ? "TRUE" : "FALSE"; }
+const char* TrueFalse(bool v) {
+  return v ? "TRUE" : "FALSE";
+}
 
 void DrawSetupMenu(ui::Console& c, const core::Settings& s) {
   ui::SetColours(c, ui::kMagenta, ui::kYellow, true);

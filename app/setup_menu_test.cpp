@@ -12,7 +12,9 @@ using testing::Pad;
 using testing::ProgramFixture;
 
 // Inner row r of the setup window (10,4)-(55,16).
-std::string SetupRow(const std::string& shot, int r) { return Cut(shot, 4 + r, 11, 54); }
+std::string SetupRow(const std::string& shot, int r) {
+  return Cut(shot, 4 + r, 11, 54);
+}
 
 std::vector<std::string> ValueRows(const std::string& shot) {
   std::vector<std::string> rows;
@@ -126,8 +128,7 @@ TEST(SetupMenu, HelpKeyOpensTheSetupTopicDirectly) {
   SetupMenu(f.program.console, f.program.settings);
   ASSERT_EQ(f.keys.shots.size(), 3u);
   EXPECT_NE(Cut(f.keys.shots[1], 3, 3, 77).find(" Setup help "), std::string::npos);
-  EXPECT_EQ(Cut(f.keys.shots[1], 5, 4, 76),
-            Pad("  Reaction equation balance checking :", 73));
+  EXPECT_EQ(Cut(f.keys.shots[1], 5, 4, 76), Pad("  Reaction equation balance checking :", 73));
   EXPECT_EQ(f.keys.shots[2], f.keys.shots[0]);
 }
 

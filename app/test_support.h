@@ -32,7 +32,9 @@ inline constexpr platform::LocalTime kMorning{2024, 3, 3, 9, 5};
 
 struct ProgramFixture {
   explicit ProgramFixture(platform::ScriptKeyboard script, std::uint64_t freeBytes = 123456)
-      : keys(screen, std::move(script)), system(kMorning, freeBytes), program(screen, keys, system) {
+      : keys(screen, std::move(script)),
+        system(kMorning, freeBytes),
+        program(screen, keys, system) {
     ui::InitWindows(program.console);
     program.loadIndex = [this](core::Settings& s, db::CompoundIndex&) {
       loadedFiles.push_back(s.dataFileName);

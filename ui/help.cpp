@@ -53,7 +53,9 @@ void ShowHelpTopic(Console& c, const HelpTopic& topic) {
   CloseWindow(c);
 }
 
-void AboutHelp(Console& c) { ShowHelpTopic(c, HelpTopicText(HelpTopicId::kAbout, "cal")); }
+void AboutHelp(Console& c) {
+  ShowHelpTopic(c, HelpTopicText(HelpTopicId::kAbout, "cal"));
+}
 void SetupHelp(Console& c, std::string_view unitName) {
   ShowHelpTopic(c, HelpTopicText(HelpTopicId::kSetup, unitName));
 }

@@ -22,7 +22,7 @@ enum class HelpTopicId { kAbout, kSetup, kUtilities, kDatabase, kCalculation };
 using HelpPage = std::vector<std::string>;
 
 struct HelpTopic {
-  std::string title;           // window title, with its blanks
+  std::string title;  // window title, with its blanks
   std::vector<HelpPage> pages;
 };
 

@@ -44,7 +44,8 @@ std::string Pad(std::string s, std::size_t n) {
 }
 
 struct Fixture {
-  explicit Fixture(platform::ScriptKeyboard script) : keys(screen, std::move(script)), console(screen, keys) {
+  explicit Fixture(platform::ScriptKeyboard script)
+      : keys(screen, std::move(script)), console(screen, keys) {
     InitWindows(console);
   }
   platform::Screen screen;
@@ -83,7 +84,8 @@ TEST(HelpText, EveryPageFitsTheWindowAndHeadingsAreUnderlined) {
         for (std::size_t i = 0; i < page.size(); ++i) {
           SCOPED_TRACE(page[i]);
           EXPECT_LE(page[i].size(), static_cast<std::size_t>(kHelpColumns));
-          bool isRule = page[i].size() > 2 && page[i].find_first_not_of('-', 2) == std::string::npos;
+          bool isRule =
+              page[i].size() > 2 && page[i].find_first_not_of('-', 2) == std::string::npos;
           if (isRule) {
             ASSERT_GT(i, 0u);
             EXPECT_EQ(page[i].substr(0, 2), "  ");
@@ -104,17 +106,21 @@ TEST(HelpText, FixedLinesStandOnTheirPages) {
     const char* line;
   } cases[] = {
       {HelpTopicId::kAbout, 1, "                         PROGRAM PYROMA "},
-      {HelpTopicId::kAbout, 1, "  PYROMA requires a EGA or VGA graphics monitor/adapter; for dumping"},
+      {HelpTopicId::kAbout, 1,
+       "  PYROMA requires a EGA or VGA graphics monitor/adapter; for dumping"},
       {HelpTopicId::kAbout, 1, "      the screen graphics to a printer, DOS 5.0 is recommended."},
       {HelpTopicId::kAbout, 2, "  The concept of the adiabatic temperature, T(ad) :"},
       {HelpTopicId::kSetup, 1, "  Reaction equation balance checking :"},
       {HelpTopicId::kSetup, 1, "  Strict use of cp(m) :"},
-      {HelpTopicId::kSetup, 1, "  product. If you set strict to false, the program uses the cp of the"},
+      {HelpTopicId::kSetup, 1,
+       "  product. If you set strict to false, the program uses the cp of the"},
       {HelpTopicId::kSetup, 1, "  solid for the unknown cp(m) to obtain an approximate solution."},
       {HelpTopicId::kSetup, 2, "  Demo equation on :"},
       {HelpTopicId::kSetup, 2, "  Energy units :"},
-      {HelpTopicId::kSetup, 2, "  The thermodynamic data can be entered in units based on J/mol or on"},
-      {HelpTopicId::kSetup, 2, "  cal/mol. You can select either, conversion is done automatically"},
+      {HelpTopicId::kSetup, 2,
+       "  The thermodynamic data can be entered in units based on J/mol or on"},
+      {HelpTopicId::kSetup, 2,
+       "  cal/mol. You can select either, conversion is done automatically"},
       {HelpTopicId::kSetup, 2, "  The data entry panel will show the correct units as a reminder"},
       {HelpTopicId::kSetup, 3, "  Reset to default :"},
       {HelpTopicId::kSetup, 3, "  Default settings are :  Demo equation  OFF"},
@@ -124,26 +130,36 @@ TEST(HelpText, FixedLinesStandOnTheirPages) {
       {HelpTopicId::kUtilities, 1, "  Formula weight calculation :"},
       {HelpTopicId::kUtilities, 1, "  Limitations :"},
       {HelpTopicId::kUtilities, 1, "     A) The formula cannot exceed 10 characters in length"},
-      {HelpTopicId::kUtilities, 1, "     B) Any subscripts must be integers and in the range of 1 to 9"},
-      {HelpTopicId::kUtilities, 1, "     C) Any element symbol must be valid and in upper/lower case"},
+      {HelpTopicId::kUtilities, 1,
+       "     B) Any subscripts must be integers and in the range of 1 to 9"},
+      {HelpTopicId::kUtilities, 1,
+       "     C) Any element symbol must be valid and in upper/lower case"},
       {HelpTopicId::kUtilities, 2, "  Thermodynamic data base file printing or converting :"},
       {HelpTopicId::kUtilities, 3, "  Sorting the data base :"},
       {HelpTopicId::kCalculation, 1, "  Reaction equation :"},
-      {HelpTopicId::kCalculation, 1, "     Stoichiometric coefficient, formula, operator (repeated)"},
+      {HelpTopicId::kCalculation, 1,
+       "     Stoichiometric coefficient, formula, operator (repeated)"},
       {HelpTopicId::kCalculation, 1, "     Allowed operators : +,-,="},
       {HelpTopicId::kCalculation, 1, "     Coefficients : real or integer"},
       {HelpTopicId::kCalculation, 1, "     A formula must comply with following rules :"},
-      {HelpTopicId::kCalculation, 1, "     C) Any element symbol must be valid and in upper/lower case"},
-      {HelpTopicId::kCalculation, 1, "  A recursive parser checks syntax, balance and formula validity."},
+      {HelpTopicId::kCalculation, 1,
+       "     C) Any element symbol must be valid and in upper/lower case"},
+      {HelpTopicId::kCalculation, 1,
+       "  A recursive parser checks syntax, balance and formula validity."},
       {HelpTopicId::kCalculation, 2, "  Diluent (filler) entry :"},
-      {HelpTopicId::kCalculation, 2, "  Inert diluents must be entered on both sides of the equations and are"},
-      {HelpTopicId::kCalculation, 2, "  automatically recognized as such. In case of more than one diluent"},
-      {HelpTopicId::kCalculation, 2, "  the diluent vs. temperature plot is created for the FIRST diluent only"},
-      {HelpTopicId::kCalculation, 2, "  (rearrange the equation to obtain plots for the other diluents)"},
+      {HelpTopicId::kCalculation, 2,
+       "  Inert diluents must be entered on both sides of the equations and are"},
+      {HelpTopicId::kCalculation, 2,
+       "  automatically recognized as such. In case of more than one diluent"},
+      {HelpTopicId::kCalculation, 2,
+       "  the diluent vs. temperature plot is created for the FIRST diluent only"},
+      {HelpTopicId::kCalculation, 2,
+       "  (rearrange the equation to obtain plots for the other diluents)"},
       {HelpTopicId::kCalculation, 2, "  Data required :"},
       {HelpTopicId::kCalculation, 3, "  Data ploting :"},
       {HelpTopicId::kDatabase, 1, "  Input of thermodynamic data :"},
-      {HelpTopicId::kDatabase, 1, "     B) Any subscripts must be integers and in the range of 1 to 9"},
+      {HelpTopicId::kDatabase, 1,
+       "     B) Any subscripts must be integers and in the range of 1 to 9"},
       {HelpTopicId::kDatabase, 2, "  Input data fields :"},
       {HelpTopicId::kDatabase, 2, "  1) the chemical formula as described above"},
       {HelpTopicId::kDatabase, 2, "     cp(T) = a + b.T + c/T^2 +d.T^2"},
