@@ -1,6 +1,9 @@
 #include "app/main_menu.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "app/test_support.h"
 
@@ -154,6 +157,23 @@ TEST(MainMenu, StatusLineFollowsTheSetupAndResetReloadsTheIndex) {
   EXPECT_EQ(MainRow(f.keys.shots[6], 2),
             Pad("      Current thermo data file is THERMO.TRD, units based on cal/mol", 78));
   EXPECT_EQ(f.loadedFiles, (std::vector<std::string>{"OTHER.TRD", "THERMO.TRD"}));
+}
+
+TEST(MainMenu, DefaultLoaderReadsTheCurrentDataFile) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("pyroma_app_" + std::to_string(::getpid()) + "_" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ProgramFixture f(platform::ScriptKeyboard("x"));
+  f.program.loadIndex = DefaultIndexLoader();
+  f.program.settings.dataFileName = (dir / "NEW.TRD").string();
+  EXPECT_EQ(MainMenu(f.program), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "NEW.TRD"));  // a missing file is created empty
+  EXPECT_FALSE(f.program.settings.reloadIndex);
+  EXPECT_EQ(f.program.index.count(), 0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(MainMenu, MemoryWarningThreshold) {
