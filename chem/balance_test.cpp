@@ -19,8 +19,8 @@ TEST(CheckElementBalance, Outcomes) {
   const struct {
     const char* equation;
     Outcome outcome;
-    const char* detail;  // unbalanced: symbol; bad formula: the window's message row
-    const char* sumText; // unbalanced: the sum as the window shows it
+    const char* detail;   // unbalanced: symbol; bad formula: the window's message row
+    const char* sumText;  // unbalanced: the sum as the window shows it
   } cases[] = {
       {"1 Ti + 2 Si = 1 TiSi2", Outcome::kBalanced, "", ""},
       {"0.5 Ti + 1 Si = 0.5 TiSi2", Outcome::kBalanced, "", ""},

@@ -10,7 +10,9 @@
 namespace chem {
 namespace {
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
 
 struct NumberRead {
   bool ok = false;
@@ -129,7 +131,8 @@ EquationParse ParseEquation(std::string_view text) {
     const std::size_t coefEnd = runEnd(i);
     if (term > kMaxTerms) return Fail(kTooManyReactants, coefStart);  // the character before it
 
-    const NumberRead number = ReadNumber(std::string_view(s).substr(coefStart, coefEnd - coefStart));
+    const NumberRead number =
+        ReadNumber(std::string_view(s).substr(coefStart, coefEnd - coefStart));
     if (!number.ok) return Fail(kInvalidCoefficient, coefStart + number.offending + 1);
     if (!core::FitsReal6(number.value)) return Fail(kInvalidCoefficient, coefStart + 1);
     ReactionTerm& t = side == 0 ? reaction.reactants[term - 1] : reaction.products[term - 1];

@@ -35,8 +35,8 @@ TEST(ParseEquation, Accepted) {
       {"1 A = 1 A ; xyz", {{"A", 1}}, {{"A", 1}}},
       {"1 Ti = 1 Ti;", {{"Ti", 1}}, {{"Ti;", 1}}},  // a ";" glued to a formula belongs to it
       {"1 ABCDEFGHIJKL = 1 X", {{"ABCDEFGHIJ", 1}}, {{"X", 1}}},
-      {"+.5 A + . B + 5. C + 1e1 D + 2.5E-1 E = -1E+2 F", {{"A", 0.5}, {"B", 0}, {"C", 5},
-                                                           {"D", 10}, {"E", 0.25}},
+      {"+.5 A + . B + 5. C + 1e1 D + 2.5E-1 E = -1E+2 F",
+       {{"A", 0.5}, {"B", 0}, {"C", 5}, {"D", 10}, {"E", 0.25}},
        {{"F", -100}}},
       {"0.1 A = 1 B", {{"A", core::RoundReal6(0.1L)}}, {{"B", 1}}},
       {"1e-60 A = 1 B", {{"A", 0}}, {{"B", 1}}},  // below the Real6 range: stored as zero

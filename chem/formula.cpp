@@ -8,8 +8,12 @@
 namespace chem {
 namespace {
 
-bool IsUpper(char ch) { return ch >= 'A' && ch <= 'Z'; }
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsUpper(char ch) {
+  return ch >= 'A' && ch <= 'Z';
+}
+bool IsDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
 
 // `offending` may view scan.formula, so it is copied before anything moves.
 FormulaScan Fail(FormulaScan& scan, std::string_view message, std::string_view offending) {
@@ -55,8 +59,7 @@ FormulaScan ScanFormula(std::string_view formula, double factor, ElementCounts* 
     std::size_t consumed = 0;
     if (len == 1 || IsUpper(rest[1]) || IsDigit(rest[1])) {
       symbol = rest.substr(0, 1);
-      if (FindElement(symbol) > kElementCount)
-        return Fail(scan, kElementDoesNotExist, symbol);
+      if (FindElement(symbol) > kElementCount) return Fail(scan, kElementDoesNotExist, symbol);
       if (len > 1 && IsDigit(rest[1])) {
         atoms = rest[1] - '0';
         consumed = 2;
@@ -65,8 +68,7 @@ FormulaScan ScanFormula(std::string_view formula, double factor, ElementCounts* 
       }
     } else if (len == 2 || IsUpper(rest[2]) || IsDigit(rest[2])) {
       symbol = rest.substr(0, 2);
-      if (FindElement(symbol) > kElementCount)
-        return Fail(scan, kElementDoesNotExist, symbol);
+      if (FindElement(symbol) > kElementCount) return Fail(scan, kElementDoesNotExist, symbol);
       if (len > 2 && IsDigit(rest[2])) {
         atoms = rest[2] - '0';
         consumed = 3;
@@ -79,8 +81,7 @@ FormulaScan ScanFormula(std::string_view formula, double factor, ElementCounts* 
 
     if (counts != nullptr) {
       const double amount = core::RoundReal6(static_cast<long double>(atoms) * factor);
-      if (!AddAmount(*counts, symbol, amount))
-        return Fail(scan, kTooManyElements, symbol);
+      if (!AddAmount(*counts, symbol, amount)) return Fail(scan, kTooManyElements, symbol);
     }
     if (len <= consumed) return scan;
     rest.remove_prefix(consumed);

@@ -9,10 +9,10 @@
 namespace chem {
 
 void ShowBadFormula(ui::Console& c, std::string_view formula, std::string_view message) {
-  ui::ErrorWindow(c, 20, 16, 68, 22, " Bad formula ",
-                  {" Cannot interpret chemical formula " + std::string(formula),
-                   " " + std::string(message)},
-                  false);
+  ui::ErrorWindow(
+      c, 20, 16, 68, 22, " Bad formula ",
+      {" Cannot interpret chemical formula " + std::string(formula), " " + std::string(message)},
+      false);
 }
 
 bool ParseFormula(ui::Console& c, std::string_view formula, double factor, ElementCounts& counts) {

@@ -23,8 +23,8 @@ TEST(ScanFormula, CountsAndRefusals) {
   const struct {
     const char* formula;
     double factor;
-    Entries entries;         // when it scans
-    const char* message;     // when it fails
+    Entries entries;      // when it scans
+    const char* message;  // when it fails
     const char* offending;
   } cases[] = {
       {"Al2O3", 1, {{"Al", 2}, {"O", 3}}, nullptr, nullptr},
@@ -95,9 +95,8 @@ TEST(ScanFormula, AmountsAreReal6Values) {
   ASSERT_TRUE(ScanFormula("Al2O3", 0.1, &counts).ok);
   EXPECT_EQ(counts.amounts[0], core::RoundReal6(2 * 0.1L));
   ASSERT_TRUE(ScanFormula("Al", 0.1, &counts).ok);
-  EXPECT_EQ(counts.amounts[0],
-            core::RoundReal6(static_cast<long double>(core::RoundReal6(0.2L)) +
-                             core::RoundReal6(0.1L)));
+  EXPECT_EQ(counts.amounts[0], core::RoundReal6(static_cast<long double>(core::RoundReal6(0.2L)) +
+                                                core::RoundReal6(0.1L)));
 }
 
 TEST(ScanFormula, TwentyFirstElementIsRefused) {

@@ -76,7 +76,8 @@ bool ConfirmReaction(ui::Console& c, const Reaction& reaction) {
                    std::to_string(reaction.productCount) +
                    (reaction.productCount > 1 ? " products," : " product,"));
   for (int k = 0; k < reaction.productCount; ++k)
-    if (reaction.diluentOf[k] > 0) ui::WriteLn(c, " " + reaction.products[k].formula + " as a diluent");
+    if (reaction.diluentOf[k] > 0)
+      ui::WriteLn(c, " " + reaction.products[k].formula + " as a diluent");
   ui::Write(c, " ok (Y/N) : ");
   const int key = ui::ReadMenuKey(c);
   return key == 'Y' || key == ui::kEnterKey;

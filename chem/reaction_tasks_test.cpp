@@ -78,7 +78,9 @@ TEST_F(EquationInputTest, SyntaxErrorWindowAndEsc) {
   EXPECT_EQ(BadRow(s, 3, 25), "      ^invalid operator  ");
   // The caret stands under the blank before the minus sign.
   EXPECT_EQ(s.RowText(13 + 3).find('^'), s.RowText(13 + 2).find('-') - 1);
-  EXPECT_EQ(BadRow(s, 5, 52), "            " " Press <esc> to exit, <enter> to resume ");
+  EXPECT_EQ(BadRow(s, 5, 52),
+            "            "
+            " Press <esc> to exit, <enter> to resume ");
   EXPECT_EQ(s.GetCell(9 + 2, 15).attr, 0x4E);   // yellow on red
   EXPECT_EQ(s.GetCell(8 + 14, 18).attr, 0x4F);  // the prompt in white
   // Closed again: the reaction window's empty rows are back beneath it.
@@ -112,8 +114,9 @@ TEST_F(EquationInputTest, CaretStandsUnderTheMarkedCharacter) {
     const std::string caretRow = BadRow(keys.snaps[i], 3, 65);
     EXPECT_EQ(equationRow, ("  " + text + std::string(65, ' ')).substr(0, 65));
     // The equation row starts with two blanks, so character p is at index p + 1.
-    EXPECT_EQ(caretRow, (std::string(cases[i].column + 1, ' ') + message + std::string(65, ' '))
-                            .substr(0, 65));
+    EXPECT_EQ(
+        caretRow,
+        (std::string(cases[i].column + 1, ' ') + message + std::string(65, ' ')).substr(0, 65));
   }
 }
 
@@ -139,7 +142,9 @@ TEST_F(EquationInputTest, UnbalancedEquationEndsTheInput) {
   ASSERT_EQ(keys.snaps.size(), 1u);
   // Frame 12,12 - 68,22: window row r is screen row 12 + r, from column 13.
   const platform::Screen& s = keys.snaps[0];
-  auto row = [&](int r, int n) { return s.RowText(12 + r).substr(12, static_cast<std::size_t>(n)); };
+  auto row = [&](int r, int n) {
+    return s.RowText(12 + r).substr(12, static_cast<std::size_t>(n));
+  };
   EXPECT_NE(s.RowText(12).find(" Reaction equation unbalanced "), std::string::npos);
   EXPECT_EQ(row(2, 48), " The reaction equation is unbalanced or invalid ");
   EXPECT_EQ(row(3, 48), " for element Si, sum of coefficients -1.00      ");
