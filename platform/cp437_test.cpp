@@ -1,0 +1,95 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+
+namespace platform {
+namespace {
+
+TEST(Cp437, GlyphsOfSelectedCodes) {
+  struct Case {
+    int code;
+    char32_t cp;
+  };
+  const Case cases[] = {
+      {0x00, 0x0020}, {0x01, 0x263A}, {0x07, 0x2022}, {0x0F, 0x263C}, {0x10, 0x25BA},
+      {0x1F, 0x25BC}, {0x20, 0x0020}, {0x41, 0x0041}, {0x7E, 0x007E}, {0x7F, 0x2302},
+      {0x80, 0x00C7}, {0x82, 0x00E9}, {0x9B, 0x00A2}, {0x9E, 0x20A7}, {0x9F, 0x0192},
+      {0xA9, 0x2310}, {0xAB, 0x00BD}, {0xB0, 0x2591}, {0xB2, 0x2593}, {0xB3, 0x2502},
+      {0xBA, 0x2551}, {0xBB, 0x2557}, {0xBC, 0x255D}, {0xC4, 0x2500}, {0xC8, 0x255A},
+      {0xC9, 0x2554}, {0xCD, 0x2550}, {0xCE, 0x256C}, {0xDA, 0x250C}, {0xDB, 0x2588},
+      {0xDF, 0x2580}, {0xE0, 0x03B1}, {0xE1, 0x00DF}, {0xE6, 0x00B5}, {0xEE, 0x03B5},
+      {0xF8, 0x00B0}, {0xF9, 0x2219}, {0xFA, 0x00B7}, {0xFD, 0x00B2}, {0xFE, 0x25A0},
+      {0xFF, 0x00A0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(c.code)), c.cp);
+  }
+}
+
+TEST(Cp437, EveryByteButZeroHasItsOwnGlyphAndComesBack) {
+  std::set<char32_t> seen;
+  for (int code = 1; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    char32_t cp = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+    EXPECT_TRUE(cp >= 0x20 && (cp < 0x7F || cp >= 0xA0)) << "a control character";
+    EXPECT_TRUE(seen.insert(cp).second) << "glyph used twice";
+    EXPECT_EQ(UnicodeToCp437(cp), std::optional<std::uint8_t>(code));
+  }
+}
+
+TEST(Cp437, TypedCharactersFindTheirCodes) {
+  struct Case {
+    char32_t cp;
+    std::optional<std::uint8_t> code;
+  };
+  const Case cases[] = {{U'é', 130}, {U'°', 248}, {U'ü', 129}, {U'µ', 230}, {U'²', 253},
+                        {U'£', 156}, {U'€', std::nullopt}, {U'\0', std::nullopt}, {U'ÿ', 152}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.cp));
+    EXPECT_EQ(UnicodeToCp437(c.cp), c.code);
+  }
+}
+
+TEST(Cp437, AsciiStandInsArePrintable) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    char a = Cp437ToAscii(static_cast<std::uint8_t>(code));
+    EXPECT_TRUE(std::isprint(static_cast<unsigned char>(a)));
+    if (code >= 32 && code < 127) {
+      EXPECT_EQ(a, static_cast<char>(code));
+    }
+  }
+  struct Case {
+    int code;
+    char ascii;
+  };
+  const Case cases[] = {{0x00, ' '}, {0x82, 'e'}, {0x8E, 'A'}, {0xB1, '#'}, {0xBA, '|'}, {0xBB, '+'},
+                        {0xC4, '-'}, {0xCD, '='}, {0xDB, '#'}, {0xE1, 'B'}, {0xF8, 'o'}, {0xFF, ' '}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(Cp437ToAscii(static_cast<std::uint8_t>(c.code)), c.ascii);
+  }
+}
+
+TEST(Cp437, LineDrawingLetters) {
+  struct Case {
+    int code;
+    char letter;
+  };
+  // The window frame, single lines, shades, and bytes that are no line pieces.
+  const Case cases[] = {{201, 'l'}, {187, 'k'}, {200, 'm'}, {188, 'j'}, {205, 'q'}, {186, 'x'},
+                        {218, 'l'}, {191, 'k'}, {192, 'm'}, {217, 'j'}, {196, 'q'}, {179, 'x'},
+                        {197, 'n'}, {206, 'n'}, {195, 't'}, {180, 'u'}, {193, 'v'}, {194, 'w'},
+                        {177, 'a'}, {219, '0'}, {248, 'f'}, {'A', 0},   {' ', 0},   {130, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(Cp437ToAcsLetter(static_cast<std::uint8_t>(c.code)), c.letter);
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,29 @@
+# The terminal back end (ncursesw) and the pure parts it is built on.
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(NCURSESW IMPORTED_TARGET GLOBAL ncursesw)
+endif()
+if(NCURSESW_FOUND)
+  set(PYROMA_CURSES_LIB PkgConfig::NCURSESW)
+else()
+  set(CURSES_NEED_WIDE TRUE)
+  set(CURSES_NEED_NCURSES TRUE)
+  find_package(Curses REQUIRED)
+  add_library(pyroma_curses INTERFACE)
+  target_include_directories(pyroma_curses INTERFACE ${CURSES_INCLUDE_DIRS})
+  target_link_libraries(pyroma_curses INTERFACE ${CURSES_LIBRARIES})
+  set(PYROMA_CURSES_LIB pyroma_curses)
+endif()
+
+pyroma_library(pyroma_terminal SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/terminal.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/cp437.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/key_translate.cpp
+  DEPS pyroma_platform)
+target_link_libraries(pyroma_terminal PRIVATE ${PYROMA_CURSES_LIB})
+target_compile_definitions(pyroma_terminal PRIVATE NCURSES_WIDECHAR=1 _XOPEN_SOURCE_EXTENDED=1)
+
+pyroma_tests(terminal_tests SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/cp437_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/key_translate_test.cpp
+  DEPS pyroma_terminal)
