@@ -1,0 +1,114 @@
+#include "db/db_tasks_test_util.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace db::testing {
+
+SnapshotKeyboard& SnapshotKeyboard::Text(std::string_view text) {
+  script_.Text(text);
+  count_ += text.size();
+  return *this;
+}
+SnapshotKeyboard& SnapshotKeyboard::Key(int code) {
+  script_.Key(code);
+  ++count_;
+  return *this;
+}
+SnapshotKeyboard& SnapshotKeyboard::Ext(int scanCode) {
+  script_.Ext(scanCode);
+  count_ += 2;
+  return *this;
+}
+SnapshotKeyboard& SnapshotKeyboard::Snap() {
+  marks_.insert(count_);
+  return *this;
+}
+SnapshotKeyboard& SnapshotKeyboard::Mask(const std::vector<std::string>& values) {
+  for (const std::string& v : values) Esc().Text(v).Enter();
+  return *this;
+}
+int SnapshotKeyboard::ReadKeyCode() {
+  if (marks_.count(read_) != 0) snaps.push_back(screen_);
+  ++read_;
+  return script_.ReadKeyCode();
+}
+
+ThermoRecord Rec(std::string formula, double minusDHf, double a, double b, double c, double d,
+                 double tm, double dHm, double cpm, std::string comment) {
+  return ThermoRecord{std::move(formula), minusDHf, a, b, c, d, tm, dHm, cpm, std::move(comment)};
+}
+
+void WriteTrd(const std::string& path, const std::vector<ThermoRecord>& records) {
+  std::string bytes;
+  for (const ThermoRecord& r : records) {
+    std::optional<RecordBytes> b = EncodeRecord(r);
+    if (!b) throw std::runtime_error("fixture record out of range");
+    bytes.append(reinterpret_cast<const char*>(b->data()), b->size());
+  }
+  WriteBytes(path, bytes);
+}
+
+std::vector<ThermoRecord> ReadTrd(const std::string& path) {
+  std::string bytes = FileBytes(path);
+  std::vector<ThermoRecord> out;
+  for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize)
+    out.push_back(DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at)));
+  return out;
+}
+
+std::vector<std::string> FormulasOf(const std::string& path) {
+  std::vector<std::string> out;
+  for (const ThermoRecord& r : ReadTrd(path)) out.push_back(r.formula);
+  return out;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string Cols(const platform::Screen& s, int x, int y, int n) {
+  std::string row = s.RowText(y);
+  return n < 0 ? row.substr(static_cast<std::size_t>(x - 1))
+               : row.substr(static_cast<std::size_t>(x - 1), static_cast<std::size_t>(n));
+}
+
+ThermoRecord Stored(const ThermoRecord& r) {
+  std::optional<RecordBytes> b = EncodeRecord(r);
+  if (!b) throw std::runtime_error("record out of range");
+  return DecodeRecord(b->data());
+}
+
+void PrintTo(const ThermoRecord& r, std::ostream* os) {
+  *os << "{" << r.formula << " " << r.minusDHf << " " << r.a << " " << r.b << " " << r.c << " " << r.d
+      << " " << r.tm << " " << r.dHm << " " << r.cpm << " '" << r.comment << "'}";
+}
+
+DialogTest::DialogTest() : keys(screen), console(screen, keys) {
+  oldCwd_ = std::filesystem::current_path().string();
+  std::string tmpl = (std::filesystem::temp_directory_path() / "pyroma-dbtasks-XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  dir = tmpl;
+  std::filesystem::current_path(dir);
+  ui::InitWindows(console);
+}
+
+DialogTest::~DialogTest() {
+  std::filesystem::current_path(oldCwd_);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace db::testing

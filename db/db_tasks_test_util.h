@@ -1,0 +1,102 @@
+// Test helpers for the database dialogs: a fresh working directory per test,
+// data files written from records, a keyboard that plays a script and copies
+// the screen at marked keys, and a console over a plain screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/settings.h"
+#include "db/thermo_file.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "ui/console.h"
+
+namespace db::testing {
+
+class SnapshotKeyboard : public platform::Keyboard {
+ public:
+  explicit SnapshotKeyboard(const platform::Screen& screen) : screen_(screen) {}
+  SnapshotKeyboard& Text(std::string_view text);
+  SnapshotKeyboard& Key(int code);
+  SnapshotKeyboard& Ext(int scanCode);
+  SnapshotKeyboard& Enter() { return Key(13); }
+  SnapshotKeyboard& Esc() { return Key(27); }
+  // The screen is copied just before the next key given is read.
+  SnapshotKeyboard& Snap();
+  // Keys for a whole record mask: each value typed into its emptied field,
+  // then Enter; the last Enter ends the mask.
+  SnapshotKeyboard& Mask(const std::vector<std::string>& values);
+
+  int ReadKeyCode() override;
+  bool KeyPressed() override { return script_.KeyPressed(); }
+  std::size_t Remaining() const { return script_.Remaining(); }
+
+  std::vector<platform::Screen> snaps;
+
+ private:
+  const platform::Screen& screen_;
+  platform::ScriptKeyboard script_;
+  std::set<std::size_t> marks_;
+  std::size_t count_ = 0;
+  std::size_t read_ = 0;
+};
+
+ThermoRecord Rec(std::string formula, double minusDHf = 0, double a = 0, double b = 0, double c = 0,
+                 double d = 0, double tm = 0, double dHm = 0, double cpm = 0,
+                 std::string comment = "made-up test data");
+
+// Files in the working directory (or any path).
+void WriteTrd(const std::string& path, const std::vector<ThermoRecord>& records);
+std::vector<ThermoRecord> ReadTrd(const std::string& path);
+std::vector<std::string> FormulasOf(const std::string& path);
+std::string FileBytes(const std::string& path);
+void WriteBytes(const std::string& path, std::string_view bytes);
+bool Exists(const std::string& path);
+
+// Columns x .. x+n-1 of row y (n < 0: to the end of the row).
+std::string Cols(const platform::Screen& s, int x, int y, int n = -1);
+
+// The record as the file holds it: every value rounded to a Real6.
+ThermoRecord Stored(const ThermoRecord& r);
+void PrintTo(const ThermoRecord& r, std::ostream* os);
+
+// A fresh temporary working directory for each test, a screen, the scripted
+// keyboard, the console, the settings and the index of the current file.
+class DialogTest : public ::testing::Test {
+ protected:
+  DialogTest();
+  ~DialogTest() override;
+
+  // The index loaded from settings.dataFileName.
+  void Load() { LoadCompoundIndex(settings, index); }
+
+  std::string dir;
+  platform::Screen screen;
+  SnapshotKeyboard keys;
+  ui::Console console;
+  core::Settings settings;
+  CompoundIndex index;
+
+ private:
+  std::string oldCwd_;
+};
+
+}  // namespace db::testing
+
+namespace db {
+inline void PrintTo(const ThermoRecord& r, std::ostream* os) { testing::PrintTo(r, os); }
+}  // namespace db
+
+// The text at column x of row y, as long as the expected text.
+#define EXPECT_ROW(screen, x, y, text)                                                  \
+  do {                                                                                  \
+    const std::string expectedRow_ = (text);                                            \
+    EXPECT_EQ(::db::testing::Cols((screen), (x), (y), static_cast<int>(expectedRow_.size())), \
+              expectedRow_);                                                            \
+  } while (0)

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "db/db_tasks.h"
+#include "db/db_tasks_test_util.h"
+#include "platform/fatal.h"
+#include "platform/file_io.h"
+
+namespace db {
+namespace {
+
+using testing::Cols;
+using testing::FileBytes;
+using testing::FormulasOf;
+using testing::Rec;
+using testing::WriteTrd;
+
+// The window 17,12 - 74,21: inner column 2 is screen column 19, inner row r screen row 12 + r.
+class DeleteTest : public testing::DialogTest {};
+
+const std::vector<ThermoRecord> kFive = {Rec("Al", 1), Rec("B", 2), Rec("CO", 3), Rec("Fe", 4),
+                                         Rec("Ti", 5)};
+
+TEST_F(DeleteTest, RecordThreeOfFive) {
+  WriteTrd("THERMO.TRD", kFive);
+  const std::string original = FileBytes("THERMO.TRD");
+  Load();
+  keys.Text("CO").Enter().Snap().Esc().Esc().Enter();
+  DeleteRecord(console, settings, index);
+  EXPECT_EQ(keys.Remaining(), 0u);
+
+  const platform::Screen& s = keys.snaps.at(0);
+  EXPECT_ROW(s, 19, 14, "Enter data entry to delete     : CO" + std::string(8, '\xfa') + " ");
+  EXPECT_ROW(s, 19, 16, "5 records backed up from THERMO.TRD to THERMO.BAK" + std::string(6, ' '));
+  EXPECT_EQ(s.GetCell(19, 16).attr, 0x2F);
+  EXPECT_EQ(s.GetCell(21, 16).attr, 0x2E);
+  EXPECT_ROW(s, 19, 17, "Record 3 (entry CO) deleted ");
+  EXPECT_ROW(s, 19, 19, "Hit <esc> to continue  ");
+
+  EXPECT_EQ(FormulasOf("THERMO.TRD"), (std::vector<std::string>{"Al", "B", "Fe", "Ti"}));
+  EXPECT_EQ(testing::ReadTrd("THERMO.TRD")[2], Rec("Fe", 4));
+  EXPECT_EQ(FileBytes("THERMO.BAK"), original);
+  EXPECT_EQ(index.entries, (std::vector<std::string>{"Al", "B", "Fe", "Ti"}));
+}
+
+TEST_F(DeleteTest, TheOnlyRecordLeavesAnEmptyFileAndItsBackup) {
+  WriteTrd("THERMO.TRD", {Rec("CO", 3)});
+  const std::string original = FileBytes("THERMO.TRD");
+  Load();
+  keys.Text("CO").Enter().Esc().Esc().Enter();
+  DeleteRecord(console, settings, index);
+  EXPECT_EQ(std::filesystem::file_size("THERMO.TRD"), 0u);
+  EXPECT_EQ(FileBytes("THERMO.BAK"), original);
+  EXPECT_TRUE(index.entries.empty());
+}
+
+TEST_F(DeleteTest, NotFoundAsTypedAndAgainAfterADeletion) {
+  WriteTrd("THERMO.TRD", {Rec("CO", 3), Rec("Ti")});
+  Load();
+  // co is not CO; then CO is deleted, and Enter at once searches for it again.
+  keys.Text("co").Enter().Snap().Esc();
+  keys.Esc().Text("CO").Enter().Esc();
+  keys.Enter().Snap().Esc();
+  keys.Esc().Enter();
+  DeleteRecord(console, settings, index);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  ASSERT_EQ(keys.snaps.size(), 2u);
+  for (const auto& [s, what] : {std::pair{keys.snaps[0], "co"}, std::pair{keys.snaps[1], "CO"}}) {
+    SCOPED_TRACE(what);
+    EXPECT_ROW(s, 19, 16, std::string("Cannot find entry ") + what + " in data file THERMO.TRD" + std::string(10, ' '));
+    EXPECT_EQ(s.GetCell(19, 16).attr, 0x2E);
+    EXPECT_EQ(s.GetCell(37, 16).attr, 0x2F);  // the query in white
+    EXPECT_EQ(s.GetCell(39, 16).attr, 0x2E);
+    EXPECT_ROW(s, 18, 17, " Hit <esc> to resume " + std::string(10, ' '));
+  }
+  EXPECT_EQ(FormulasOf("THERMO.TRD"), (std::vector<std::string>{"Ti"}));
+}
+
+TEST_F(DeleteTest, BackupGoesBesideADataFileInAnotherDirectory) {
+  std::filesystem::create_directory("sub");
+  settings.dataFileName = "sub/DATA.TRD";
+  WriteTrd("sub/DATA.TRD", kFive);
+  const std::string original = FileBytes("sub/DATA.TRD");
+  testing::WriteBytes("sub/DATA.BAK", "old backup");
+  Load();
+  keys.Text("Al").Enter().Esc().Esc().Enter();
+  DeleteRecord(console, settings, index);
+  EXPECT_EQ(FileBytes("sub/DATA.BAK"), original);
+  EXPECT_EQ(FormulasOf("sub/DATA.TRD"), (std::vector<std::string>{"B", "CO", "Fe", "Ti"}));
+  EXPECT_FALSE(testing::Exists("DATA.BAK"));
+}
+
+TEST_F(DeleteTest, AFailureAtAnyStepLeavesACompleteDataFile) {
+  WriteTrd("THERMO.TRD", kFive);
+  const std::string original = FileBytes("THERMO.TRD");
+  WriteTrd("expected", {kFive[0], kFive[1], kFive[3], kFive[4]});
+  const std::string shorter = FileBytes("expected");
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("operation " + std::to_string(n));
+    testing::WriteBytes("THERMO.TRD", original);
+    Load();
+    testing::SnapshotKeyboard k(screen);
+    ui::Console con(screen, k);
+    ui::InitWindows(con);
+    k.Text("CO").Enter().Esc().Esc().Enter();
+    platform::FaultPlan plan;
+    plan.FailNthAny(n, EIO);
+    plan.SetTornWrites(true);
+    {
+      platform::ScopedFaultPlan scoped(plan);
+      platform::ScopedThrowingFatalHandler fatal;
+      try {
+        DeleteRecord(con, settings, index);
+      } catch (const platform::FatalIoException&) {
+      }
+    }
+    ui::CloseAllWindows(con);
+    const std::string now = FileBytes("THERMO.TRD");
+    EXPECT_TRUE(now == original || now == shorter);
+    if (plan.failures() == 0) {
+      EXPECT_EQ(now, shorter);
+      break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace db

@@ -1,0 +1,86 @@
+#include "db/file_rewrite.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "db/thermo_record.h"
+#include "platform/fatal.h"
+#include "platform/file_io.h"
+
+namespace db {
+namespace {
+
+// Records per write: large blocks keep the system calls few.
+constexpr std::size_t kRecordsPerBlock = 624;  // 65520 bytes
+
+[[noreturn]] void Fatal(const platform::IoStatus& s, std::string_view fileName) {
+  platform::FatalIoError(s.err, platform::IoContext(s, fileName));
+}
+
+// The whole records of a file.
+std::vector<std::uint8_t> ReadRecords(std::string_view path) {
+  std::vector<std::uint8_t> bytes;
+  if (platform::IoStatus s = platform::ReadWholeFile(path, &bytes); !s) Fatal(s, path);
+  bytes.resize(bytes.size() / kRecordSize * kRecordSize);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> BackupDataFile(std::string_view dataFile, std::string_view backup) {
+  const std::vector<std::uint8_t> bytes = ReadRecords(dataFile);
+  platform::File out;
+  if (platform::IoStatus s = platform::OpenFile(backup, platform::OpenMode::kCreateTruncate, &out); !s) {
+    Fatal(s, backup);
+  }
+  const std::size_t block = kRecordsPerBlock * kRecordSize;
+  for (std::size_t at = 0; at < bytes.size(); at += block) {
+    std::span<const std::uint8_t> part(bytes.data() + at, std::min(block, bytes.size() - at));
+    if (platform::IoStatus s = out.WriteAt(at, part); !s) Fatal(s, backup);
+  }
+  if (platform::IoStatus s = out.Sync(); !s) Fatal(s, backup);
+  if (platform::IoStatus s = out.Close(); !s) Fatal(s, backup);
+
+  std::vector<std::string> formulas;
+  formulas.reserve(bytes.size() / kRecordSize);
+  for (std::size_t at = 0; at < bytes.size(); at += kRecordSize) {
+    const std::uint8_t* f = bytes.data() + at + offset::kFormula;
+    formulas.emplace_back(reinterpret_cast<const char*>(f + 1),
+                          std::min<std::size_t>(f[0], kFormulaCapacity));
+  }
+  return formulas;
+}
+
+void RewriteFromBackup(std::string_view dataFile, std::string_view backup,
+                       std::span<const std::size_t> order,
+                       const std::function<void(std::size_t)>& progress) {
+  const std::vector<std::uint8_t> records = ReadRecords(backup);
+  for (std::size_t k : order) {
+    // The backup changed under us: better to stop than to write a wrong file.
+    if (k >= records.size() / kRecordSize) platform::FatalIoError(EIO, "reading " + std::string(backup));
+  }
+  platform::IoStatus s = platform::ReplaceFile(dataFile, [&](platform::File& f) {
+    std::vector<std::uint8_t> block;
+    block.reserve(kRecordsPerBlock * kRecordSize);
+    std::uint64_t written = 0;
+    auto flush = [&]() {
+      platform::IoStatus w = f.WriteAt(written, block);
+      written += block.size();
+      block.clear();
+      return w;
+    };
+    for (std::size_t j = 0; j < order.size(); ++j) {
+      const std::uint8_t* rec = records.data() + order[j] * kRecordSize;
+      block.insert(block.end(), rec, rec + kRecordSize);
+      if (progress) progress(j + 1);
+      if (block.size() == kRecordsPerBlock * kRecordSize) {
+        if (platform::IoStatus w = flush(); !w) return w;
+      }
+    }
+    if (!block.empty()) return flush();
+    return platform::IoStatus::Ok();
+  });
+  if (!s) Fatal(s, dataFile);
+}
+
+}  // namespace db

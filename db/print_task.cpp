@@ -1,0 +1,158 @@
+#include <ctime>
+#include <sys/stat.h>
+
+#include "chem/formula_tasks.h"
+#include "db/db_tasks.h"
+#include "db/printer_spool.h"
+#include "platform/fatal.h"
+
+namespace db {
+namespace {
+
+[[noreturn]] void Fatal(const platform::IoStatus& s, std::string_view fileName) {
+  platform::FatalIoError(s.err, platform::IoContext(s, fileName));
+}
+
+// The printer-not-ready message and its question; returns Enter or Esc.
+int NotOnline(ui::Console& c) {
+  ui::GotoXY(c, 2, 2);
+  ui::WriteLn(c, "ERROR : LPT1: not online");
+  c.screen.ClrEol();
+  c.screen.SetTextColor(ui::kYellow);
+  ui::Write(c, " Hit <enter> to retry, <esc> to exit ");
+  int key = 0;
+  do {
+    key = ui::ReadMenuKey(c);
+  } while (key != ui::kEnterKey && key != ui::EscKey);
+  c.screen.SetTextColor(ui::kWhite);
+  return key;
+}
+
+ListingHead HeadOf(const core::Settings& settings, const platform::File& data) {
+  ListingHead head;
+  head.dataFileName = settings.dataFileName;
+  head.unitsCal = settings.unitsCal;
+  head.unitName = settings.unitName;
+  struct stat st {};
+  if (::fstat(data.fd(), &st) != 0) platform::FatalIoError(errno, "reading the date of " + settings.dataFileName);
+  head.sizeBytes = static_cast<std::uintmax_t>(st.st_size);
+  std::tm t{};
+  const std::time_t mtime = st.st_mtime;
+  if (::localtime_r(&mtime, &t) != nullptr) {
+    head.day = t.tm_mday;
+    head.month = t.tm_mon + 1;
+    head.year = t.tm_year + 1900;
+  }
+  return head;
+}
+
+std::optional<double> MolecularWeight(ui::Console& c, const std::string& formula) {
+  chem::ElementCounts counts;
+  if (!chem::ParseFormula(c, formula, 1, counts)) return std::nullopt;
+  return chem::FormulaWeight(counts);
+}
+
+}  // namespace
+
+bool CheckDataFileExists(ui::Console& c, std::string_view name) {
+  bool exists = false;
+  if (platform::PathExists(name, &exists) && exists) return true;
+  ui::ErrorWindow(c, 20, 16, 68, 22, " File not found ", {" Could not find file " + std::string(name)},
+                  true);
+  return false;
+}
+
+int SelectPrinter(ui::Console& c) {
+  ui::OpenWindow(c, 16, 11, 75, 23, " Select printer ");
+  int key = 0;
+  for (;;) {
+    ui::SetColours(c, ui::kGreen, ui::kYellow, true);
+    ui::WriteLn(c);
+    ui::WriteLn(c, "  Select one of the following printer options : ");
+    ui::WriteLn(c);
+    ui::WriteLn(c, "  (1) Epson/IBM compatible matrix printer, 80 char wide");
+    ui::WriteLn(c, "  (2) Epson/IBM compatible matrix printer, 132 char wide");
+    ui::WriteLn(c, "  (3) HP Laserjet series printer");
+    ui::WriteLn(c, "  (4) Write ASCII file only and print later from DOS");
+    ui::WriteLn(c);
+    ui::WriteLn(c, "  Press number to select a print option or ");
+    ui::Write(c, "  hit <Esc> key to return to main menu ");
+    key = ui::ReadMenuKey(c);
+    if ((key >= '1' && key <= '4') || key == ui::EscKey) break;
+  }
+  ui::CloseWindow(c);
+  return key;
+}
+
+void PrintDataFile(ui::Console& c, core::Settings& settings) {
+  const std::string& name = settings.dataFileName;
+  ui::OpenWindow(c, 12, 9, 77, 15, " Print thermodynamic data file ");
+  ui::SetColours(c, ui::kCyan, ui::kWhite, true);
+  platform::File data;
+  if (!CheckDataFileExists(c, name) || !OpenDataFileChecked(c, name, &data)) {
+    ui::CloseWindow(c);
+    return;
+  }
+  const int key = SelectPrinter(c);
+  if (key == ui::EscKey) {
+    ui::CloseWindow(c);
+    return;
+  }
+  const auto kind = static_cast<PrinterKind>(key - '0');
+  const std::string prn = SiblingFileName(name, ".PRN");
+
+  ui::SetColours(c, ui::kCyan, ui::kWhite, false);
+  ui::GotoXY(c, 2, 2);
+  if (IsPrinter(kind)) {
+    ui::WriteLn(c, "Sending binary data file " + name + " to " + std::string(PrinterName(kind)));
+  } else {
+    ui::WriteLn(c, "Binary data file " + name + " sent to " + std::string(PrinterName(kind)) + " " + prn);
+  }
+
+  // The spooler takes the whole job at the end; here the printer counts as
+  // ready when there is a spooler to take it.
+  std::optional<SpoolerCommand> spooler;
+  if (IsPrinter(kind)) {
+    while (!(spooler = FindSpooler())) {
+      if (NotOnline(c) == ui::EscKey) {
+        ui::CloseWindow(c);
+        return;
+      }
+    }
+    ui::GotoXY(c, 2, 3);
+    c.screen.ClrEol();
+    ui::Write(c, "Printing.............. ");
+  }
+
+  ListingWriter listing(kind, HeadOf(settings, data));
+  listing.Begin();
+  std::uint64_t size = 0;
+  if (platform::IoStatus s = data.Size(&size); !s) Fatal(s, name);
+  for (std::uint64_t n = 1; n <= size / kRecordSize; ++n) {
+    RecordBytes bytes{};
+    if (platform::IoStatus s = data.ReadExactAt((n - 1) * kRecordSize, bytes); !s) Fatal(s, name);
+    ThermoRecord r = DecodeRecord(bytes.data());
+    if (!settings.unitsCal) ConvertEnergyUnits(r, UnitDirection::kToJoule);
+    listing.Record(static_cast<int>(n), r, MolecularWeight(c, r.formula));
+  }
+  listing.End();
+  (void)data.Close();
+
+  if (IsPrinter(kind)) {
+    // A job the spooler refuses (no default printer, say) is the printer
+    // not being online: the same question, and Enter hands the job over again.
+    while (!SubmitToSpooler(*spooler, listing.Bytes())) {
+      if (NotOnline(c) == ui::EscKey) break;
+      if (std::optional<SpoolerCommand> again = FindSpooler()) spooler = again;
+    }
+  } else {
+    const std::string& bytes = listing.Bytes();
+    std::span<const std::uint8_t> content(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (platform::IoStatus s = platform::ReplaceFile(prn, content); !s) Fatal(s, prn);
+    ui::Write(c, " Hit <esc> to resume ");
+    ui::WaitForEsc(c);
+  }
+  ui::CloseWindow(c);
+}
+
+}  // namespace db

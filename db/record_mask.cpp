@@ -1,0 +1,173 @@
+#include <cstring>
+#include <span>
+
+#include "chem/formula_tasks.h"
+#include "core/real6.h"
+#include "db/db_tasks.h"
+
+namespace db {
+namespace {
+
+// The record as the mask edits it: its 105 bytes.  A value that no Real6 can
+// hold (only a file not written by us could give one) is shown as 0.
+RecordBytes ToBytes(const ThermoRecord& r) {
+  if (std::optional<RecordBytes> b = EncodeRecord(r)) return *b;
+  ThermoRecord safe = r;
+  for (double* v : {&safe.minusDHf, &safe.a, &safe.b, &safe.c, &safe.d, &safe.tm, &safe.dHm, &safe.cpm}) {
+    if (!core::FitsReal6(*v)) *v = 0;
+  }
+  return EncodeRecord(safe).value_or(RecordBytes{});
+}
+
+// The key that answers a question: letters upper-cased, extended keys whole.
+bool AnsweredYes(ui::Console& c) { return ui::ReadMenuKey(c) == 'Y'; }
+
+bool OverwriteQuestion(ui::Console& c, const std::string& formula) {
+  ui::OpenWindow(c, 15, 14, 68, 19, " Record name ready exists ");
+  ui::SetColours(c, ui::kRed, ui::kYellow, true);
+  ui::WriteLn(c);
+  ui::Write(c, " This compound name exists already : " + formula);
+  ui::WriteLn(c);
+  ui::Write(c, " Overwrite it (Y/N) : ");
+  const bool yes = AnsweredYes(c);
+  ui::CloseWindow(c);
+  return yes;
+}
+
+void RenameRefusal(ui::Console& c, const std::string& formula) {
+  ui::OpenWindow(c, 13, 14, 74, 19, " Record name ready exists ");
+  ui::SetColours(c, ui::kRed, ui::kYellow, true);
+  ui::WriteLn(c);
+  ui::Write(c, " You have changed the compound - exists already : " + formula);
+  ui::WriteLn(c);
+  ui::Write(c, " Cannot resume. Hit any key and use (E)dit again.");
+  ui::ReadMenuKey(c);
+  ui::CloseWindow(c);
+}
+
+}  // namespace
+
+const std::array<ui::EntryField, 10>& RecordMaskFields() {
+  static const std::array<ui::EntryField, 10> fields = {
+      ui::TextField(3, 2, "Valid chemical formula      ", 10, 10),
+      ui::RealField(3, 3, "Heat of formation dHf(298K)  -", 8, 3),
+      ui::RealField(3, 4, "a ", 7, 3),
+      ui::RealField(15, 4, "b/10E-3 ", 7, 3),
+      ui::RealField(34, 4, "c/10E+5 ", 7, 3),
+      ui::RealField(53, 4, "d/10E-6 ", 7, 3),
+      ui::RealField(3, 5, "Melting temperature ", 6, 2),
+      ui::RealField(30, 5, "(K)     Heat of fusion (dHm)   ", 7, 2),
+      ui::RealField(3, 6, "Cp of melt          ", 6, 2),
+      ui::TextField(3, 7, "Comments            ", 45, 45),
+  };
+  return fields;
+}
+
+bool RecordMask(ui::Console& c, const core::Settings& settings, ThermoRecord& record,
+                bool clearFirst) {
+  const auto& fields = RecordMaskFields();
+  ui::SetColours(c, ui::kGreen, ui::kWhite, true);
+  ui::GotoXY(c, 14, 10);
+  ui::Write(c, "Temperatures in K, Enthalpies in k" + settings.unitName + "/mol");
+  ui::GotoXY(c, 8, 11);
+  ui::Write(c, "Cp's in " + settings.unitName + "/K.mol, coeff. a - d in corresponding units");
+  RecordBytes bytes = clearFirst ? RecordBytes{} : ToBytes(record);
+  ui::ShowFields(c, bytes.data(), fields);
+  ui::GotoXY(c, 16, 12);
+  ui::Write(c, "<esc> exits, <cr> enters edit mode");
+  for (;;) {
+    int key = ui::ReadMenuKey(c);
+    if (key == ui::EscKey) {
+      record = DecodeRecord(bytes.data());
+      return false;
+    }
+    if (key == ui::kEnterKey) break;
+  }
+  ui::GotoXY(c, 16, 12);
+  ui::SetColours(c, ui::kGreen, ui::kWhite, false);
+  ui::Write(c, "<esc> erases field, <cr> enters field");
+  ui::EditFields(c, bytes.data(), fields, 70);
+  record = DecodeRecord(bytes.data());
+  return !record.formula.empty();
+}
+
+void EnterNewRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index) {
+  ui::OpenWindow(c, 5, 6, 76, 20, " New thermo data input ");
+  int pass = 0;
+  ThermoRecord record;
+  for (;;) {
+    if (!RecordMask(c, settings, record, pass == 0)) {
+      ui::CloseWindow(c);
+      return;
+    }
+    if (!chem::CheckFormula(c, record.formula)) continue;
+    const int k = FindCompound(index, record.formula);
+    if (k != 0) {
+      const bool yes = OverwriteQuestion(c, record.formula);
+      ++pass;
+      if (!yes) continue;
+      WriteThermoRecord(settings, k, record);
+      break;
+    }
+    // A record whose values cannot be stored is not appended, so the index
+    // never names a record that is not in the file.
+    if (WriteThermoRecord(settings, 0, record)) index.entries.push_back(record.formula);
+    ++pass;
+    break;
+  }
+  SortDatabase(c, settings, index);
+  ui::CloseWindow(c);
+}
+
+void ViewEditRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index) {
+  static const std::array<ui::EntryField, 1> prompt = {
+      ui::TextField(2, 2, "Enter data entry to search for : ", 10, 10)};
+  ui::OpenWindow(c, 17, 12, 73, 18, " Data record to search for ");
+  std::array<std::uint8_t, 11> query{};
+  int k = 0;
+  std::string wanted;
+  for (;;) {
+    ui::SetColours(c, ui::kGreen, ui::kYellow, true);
+    ui::GotoXY(c, 2, 3);
+    ui::WriteLn(c, "Hit <enter> to end, <esc> to clear field");
+    ui::ShowFields(c, query.data(), prompt);
+    ui::EditFields(c, query.data(), prompt, 53);
+    wanted = ui::GetShortString(query.data());
+    if (wanted.empty()) {
+      ui::CloseWindow(c);
+      return;
+    }
+    if (!chem::CheckFormula(c, wanted)) continue;
+    k = FindCompound(index, wanted);
+    if (k != 0) break;
+    ui::SetColours(c, ui::kGreen, ui::kYellow, false);
+    ui::GotoXY(c, 2, 3);
+    ui::WriteLn(c, "Cannot find entry " + wanted + " in data file " + settings.dataFileName);
+    c.screen.ClrEol();
+    ui::Write(c, " Hit <esc> to resume ");
+    ui::WaitForEsc(c);
+  }
+  ui::CloseWindow(c);
+  ui::OpenWindow(c, 5, 6, 76, 20, " View or edit data for " + wanted + " ");
+  ui::SetColours(c, ui::kGreen, ui::kYellow, true);
+  ThermoRecord record = ReadThermoRecord(settings, k);
+  const std::string oldFormula = record.formula;
+  if (!RecordMask(c, settings, record, false) || !chem::CheckFormula(c, record.formula)) {
+    ui::CloseWindow(c);
+    return;
+  }
+  if (record.formula != oldFormula && FindCompound(index, record.formula) != 0) {
+    RenameRefusal(c, record.formula);
+    ui::CloseWindow(c);
+    return;
+  }
+  WriteThermoRecord(settings, k, record);
+  ui::CloseWindow(c);
+  if (record.formula != wanted) {
+    SortDatabase(c, settings, index);
+  } else {
+    LoadCompoundIndex(settings, index);
+  }
+}
+
+}  // namespace db

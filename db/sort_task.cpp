@@ -1,0 +1,64 @@
+#include <string>
+
+#include "core/fixed_text.h"
+#include "db/db_tasks.h"
+#include "db/file_rewrite.h"
+#include "db/formula_sort.h"
+
+namespace db {
+
+std::vector<std::size_t> string_heap_sort(ui::Console& c, std::vector<std::string>& list) {
+  if (list.size() < 2) {
+    ui::WriteLn(c, "<string_heap_sort>: n < 2");
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < list.size(); ++k) order.push_back(k);
+    return order;
+  }
+  std::vector<std::size_t> order = SortedRecordOrder(list);
+  std::vector<std::string> sorted;
+  sorted.reserve(list.size());
+  for (std::size_t k : order) sorted.push_back(std::move(list[k]));
+  list = std::move(sorted);
+  return order;
+}
+
+void SortDatabase(ui::Console& c, core::Settings& settings, CompoundIndex& index) {
+  const std::string& name = settings.dataFileName;
+  const std::string backup = SiblingFileName(name, ".BAK");
+  ui::OpenWindow(c, 17, 12, 74, 18, " Sorting data base ");
+  ui::SetColours(c, ui::kGreen, ui::kYellow, true);
+  ui::GotoXY(c, 2, 2);
+  ui::WriteLn(c, "Backing up database " + name + " into " + backup);
+  c.screen.ClrEol();
+
+  // The index is the list being sorted: filled from the file during the backup.
+  index.entries = BackupDataFile(name, backup);
+  const std::size_t n = index.entries.size();
+
+  ui::GotoXY(c, 2, 2);
+  c.screen.SetTextColor(ui::kWhite);
+  ui::Write(c, std::to_string(n));
+  c.screen.SetTextColor(ui::kYellow);
+  ui::WriteLn(c, " records backed up from " + name + " to " + backup);
+  c.screen.ClrEol();
+  ui::GotoXY(c, 2, 3);
+  ui::WriteLn(c, "Sorting records ....");
+  // The heap sort hands back each sorted formula's record in the backup, so
+  // every backup record is taken exactly once, even for a formula that some
+  // other program wrote twice.
+  const std::vector<std::size_t> order = string_heap_sort(c, index.entries);
+
+  ui::GotoXY(c, 2, 3);
+  ui::WriteLn(c, "Processing record ");
+  RewriteFromBackup(name, backup, order, [&c](std::size_t j) {
+    ui::GotoXY(c, 20, 3);
+    ui::Write(c, core::FixedText(static_cast<long double>(j), 3, 0));
+  });
+
+  ui::GotoXY(c, 2, 4);
+  ui::Write(c, "Re-initializing ...........");
+  LoadCompoundIndex(settings, index);
+  ui::CloseWindow(c);
+}
+
+}  // namespace db

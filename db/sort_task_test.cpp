@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+
+#include "db/db_tasks.h"
+#include "db/db_tasks_test_util.h"
+#include "platform/fatal.h"
+#include "platform/file_io.h"
+
+namespace db {
+namespace {
+
+using testing::Cols;
+using testing::FileBytes;
+using testing::FormulasOf;
+using testing::Rec;
+using testing::WriteTrd;
+
+// Window 17,12 - 74,18: inner column 2 is screen column 19, inner row r is screen row 12 + r.
+class SortTest : public testing::DialogTest {
+ protected:
+  // Copies of the screen at every write, so the window can be read after it has closed.
+  void RecordScreens() {
+    screen.SetOperationHook([this] { seen.push_back(screen); });
+  }
+  bool SawRow(int y, const std::string& text, int x = 19) const {
+    return std::any_of(seen.begin(), seen.end(), [&](const platform::Screen& s) {
+      return Cols(s, x, y, static_cast<int>(text.size())) == text;
+    });
+  }
+  std::vector<platform::Screen> seen;
+};
+
+std::vector<std::string> RecordsOf(const std::string& bytes) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize)
+    out.push_back(bytes.substr(at, kRecordSize));
+  return out;
+}
+
+TEST_F(SortTest, SampleFileComesOutInTheReferenceOrderWithTheOldFileAsBackup) {
+  const std::string original = FileBytes(PYROMA_SOURCE_DIR "/db/testdata/sample.TRD");
+  testing::WriteBytes("THERMO.TRD", original);
+  Load();
+  RecordScreens();
+  const std::string before = screen.Text();
+
+  SortDatabase(console, settings, index);
+
+  std::ifstream in(PYROMA_SOURCE_DIR "/db/testdata/sort_order.txt");
+  std::vector<std::string> want;
+  for (std::string line; std::getline(in, line);) want.push_back(line);
+  EXPECT_EQ(FormulasOf("THERMO.TRD"), want);
+  EXPECT_EQ(index.entries, want);
+  EXPECT_EQ(FileBytes("THERMO.BAK"), original);
+  // Whole records moved, byte for byte.
+  std::vector<std::string> a = RecordsOf(original), b = RecordsOf(FileBytes("THERMO.TRD"));
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b);
+
+  EXPECT_EQ(screen.Text(), before);  // closed without waiting for a key
+  EXPECT_EQ(console.windows.count, 0);
+  EXPECT_TRUE(SawRow(14, "Backing up database THERMO.TRD into THERMO.BAK "));
+  EXPECT_TRUE(SawRow(14, "16 records backed up from THERMO.TRD to THERMO.BAK "));
+  EXPECT_TRUE(SawRow(15, "Processing record  16"));
+  const platform::Screen& last = seen.back();
+  EXPECT_EQ(last.GetCell(19, 14).attr, 0x2F);  // the count in white on green
+  EXPECT_EQ(last.GetCell(22, 14).attr, 0x2E);  // the text in yellow
+}
+
+TEST_F(SortTest, SmallFiles) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> in, out;
+    bool shortLine;
+  };
+  const Case cases[] = {
+      {"NB then Nb", {"NB", "Nb"}, {"Nb", "NB"}, false},
+      {"empty", {}, {}, true},
+      {"one record", {"Zz"}, {"Zz"}, true},
+      {"prefix first", {"TiB2", "Ti", "CaO", "C"}, {"C", "CaO", "Ti", "TiB2"}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<ThermoRecord> recs;
+    for (const std::string& f : k.in) recs.push_back(Rec(f, 1.5));
+    WriteTrd("THERMO.TRD", recs);
+    const std::string original = FileBytes("THERMO.TRD");
+    Load();
+    seen.clear();
+    RecordScreens();
+    SortDatabase(console, settings, index);
+    EXPECT_EQ(FormulasOf("THERMO.TRD"), k.out);
+    EXPECT_EQ(FileBytes("THERMO.BAK"), original);
+    // At the cursor, the start of the row below "Sorting records ....".
+    EXPECT_EQ(SawRow(16, "<string_heap_sort>: n < 2", 18), k.shortLine);
+    if (k.in.size() < 2) {
+      EXPECT_EQ(FileBytes("THERMO.TRD"), original);
+    }
+  }
+}
+
+TEST_F(SortTest, AFormulaThatOccursTwiceKeepsBothRecords) {
+  WriteTrd("THERMO.TRD", {Rec("CO", 1), Rec("Al", 2), Rec("CO", 3), Rec("B", 4), Rec("CO", 5)});
+  Load();
+  SortDatabase(console, settings, index);
+  std::vector<ThermoRecord> out = testing::ReadTrd("THERMO.TRD");
+  ASSERT_EQ(out.size(), 5u);
+  std::vector<std::string> formulas;
+  std::vector<double> values;
+  for (const ThermoRecord& r : out) {
+    formulas.push_back(r.formula);
+    values.push_back(r.minusDHf);
+  }
+  EXPECT_EQ(formulas, (std::vector<std::string>{"Al", "B", "CO", "CO", "CO"}));
+  std::sort(values.begin() + 2, values.end());
+  EXPECT_EQ(values, (std::vector<double>{2, 4, 1, 3, 5}));
+}
+
+TEST_F(SortTest, FormulasOutsideThePrintableCodesSortTheSameWhateverTheirOrder) {
+  const std::vector<std::string> odd = {"", "\x01", "\xff", "A", "\x7f", "a", " "};
+  std::vector<std::vector<std::string>> results;
+  for (bool reversed : {false, true}) {
+    std::vector<ThermoRecord> recs;
+    for (const std::string& f : odd) recs.push_back(Rec(f));
+    if (reversed) std::reverse(recs.begin(), recs.end());
+    WriteTrd("THERMO.TRD", recs);
+    Load();
+    SortDatabase(console, settings, index);
+    results.push_back(FormulasOf("THERMO.TRD"));
+  }
+  EXPECT_EQ(results[0], results[1]);
+  EXPECT_EQ(results[0].size(), odd.size());
+  EXPECT_EQ(results[0].front(), "");
+}
+
+// Every operation of the sort made to fail in turn, plain and as a torn
+// write: the data file is always the complete old or the complete new one.
+TEST_F(SortTest, AFailureAtAnyStepLeavesACompleteDataFile) {
+  const std::string original = FileBytes(PYROMA_SOURCE_DIR "/db/testdata/sample.TRD");
+  testing::WriteBytes("THERMO.TRD", original);
+  Load();
+  SortDatabase(console, settings, index);
+  const std::string sorted = FileBytes("THERMO.TRD");
+  ASSERT_NE(sorted, original);
+
+  for (bool torn : {false, true}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(torn ? "torn " : "") + "operation " + std::to_string(n));
+      testing::WriteBytes("THERMO.TRD", original);
+      std::remove("THERMO.BAK");
+      Load();
+      platform::FaultPlan plan;
+      plan.FailNthAny(n, ENOSPC);
+      plan.SetTornWrites(torn);
+      plan.SetMaxTransfer(1000);  // many partial transfers on the way
+      bool failed = false;
+      {
+        platform::ScopedFaultPlan scoped(plan);
+        platform::ScopedThrowingFatalHandler fatal;
+        try {
+          SortDatabase(console, settings, index);
+        } catch (const platform::FatalIoException& e) {
+          failed = true;
+          EXPECT_EQ(e.errnum, ENOSPC);
+        }
+      }
+      ui::CloseAllWindows(console);
+      const std::string now = FileBytes("THERMO.TRD");
+      EXPECT_TRUE(now == original || now == sorted);
+      EXPECT_FALSE(testing::Exists(platform::ReplaceTempName("THERMO.TRD")));
+      if (plan.failures() == 0) {
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(now, sorted);
+        EXPECT_GT(n, 5);
+        break;
+      }
+      // A failure may also be absorbed (the index loader creates a file it
+      // cannot open), but never at the price of the data file.
+    }
+  }
+}
+
+TEST_F(SortTest, AWriteThatFailsEndsTheProgramAfterTheTerminalIsRestored) {
+  WriteTrd("THERMO.TRD", {Rec("Ti"), Rec("Al")});
+  const std::string original = FileBytes("THERMO.TRD");
+  Load();
+  EXPECT_EXIT(
+      {
+        platform::SetRestoreHook([] { std::fputs("terminal restored\n", stderr); });
+        platform::FaultPlan plan;
+        plan.FailNth(platform::FileOp::kWrite, 2, ENOSPC, true);  // the backup is written, then the disk is full
+        platform::ScopedFaultPlan scoped(plan);
+        SortDatabase(console, settings, index);
+      },
+      ::testing::ExitedWithCode(platform::kFatalExitCode),
+      "terminal restored\n.*I/O error 28 .*THERMO.TRD");
+  EXPECT_EQ(FileBytes("THERMO.TRD"), original);
+}
+
+}  // namespace
+}  // namespace db
