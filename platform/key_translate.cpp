@@ -245,4 +245,18 @@ std::vector<int> DecodeKeys(std::string& buffer, bool utf8, bool complete) {
   return codes;
 }
 
+std::optional<bool> AnswerShowsSixel(std::string_view input) {
+  std::size_t start = input.find("\x1b[?");
+  if (start == std::string_view::npos) return std::nullopt;
+  std::size_t end = input.find('c', start);
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view params = input.substr(start + 3, end - start - 3);
+  for (;;) {
+    std::size_t semi = params.find(';');
+    if (params.substr(0, semi) == "4") return true;
+    if (semi == std::string_view::npos) return false;
+    params.remove_prefix(semi + 1);
+  }
+}
+
 }  // namespace platform

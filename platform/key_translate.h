@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,5 +49,10 @@ DecodedKey DecodeKey(std::string_view input, bool utf8, bool complete);
 // Decodes keys from the front of `buffer` until it is empty or holds only an
 // unfinished sequence, erasing what was used; returns the codes in order.
 std::vector<int> DecodeKeys(std::string& buffer, bool utf8, bool complete);
+
+// Looks in `input` for the terminal's answer to the primary device
+// attributes query ("ESC [ ? 62 ; 4 ; 22 c").  Returns null while no whole
+// answer is there, otherwise whether it lists 4, the mark of sixel graphics.
+std::optional<bool> AnswerShowsSixel(std::string_view input);
 
 }  // namespace platform

@@ -171,5 +171,21 @@ TEST(KeyTranslate, DecodeKeyReportsBytesUsed) {
   EXPECT_EQ(DecodeKey("\x1b[", true, false).consumed, 0u);
 }
 
+TEST(KeyTranslate, DeviceAttributesAnswerTellsSixel) {
+  struct Row {
+    const char* input;
+    std::optional<bool> sixel;
+  };
+  const Row rows[] = {
+      {"\x1b[?62;4;22c", true},  {"\x1b[?4c", true},     {"\x1b[?62;22;4c", true},
+      {"\x1b[?1;2c", false},     {"\x1b[?62;14;44c", false}, {"ab\x1b[?64;4c", true},
+      {"\x1b[?62;4", std::nullopt}, {"", std::nullopt},      {"\x1b[A", std::nullopt},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.input);
+    EXPECT_EQ(AnswerShowsSixel(r.input), r.sixel);
+  }
+}
+
 }  // namespace
 }  // namespace platform

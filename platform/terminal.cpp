@@ -465,26 +465,14 @@ void Terminal::WriteRaw(std::string_view bytes) {
 }
 
 void Terminal::QuerySixel() {
-  // Primary device attributes: a terminal that can show sixel lists 4 among
-  // the numbers of its answer "ESC [ ? 62 ; 4 ; ... c".  The answer stays in
-  // the input, where the key decoder drops it as no key.
+  // The answer stays in the input, where the key decoder drops it as no key;
+  // keys typed meanwhile stay there too.
   WriteRaw("\x1b[c");
   std::int64_t deadline = NowMs() + kSixelQueryMs;
   for (;;) {
-    std::size_t start = input_.find("\x1b[?");
-    if (start != std::string::npos) {
-      std::size_t end = input_.find('c', start);
-      if (end != std::string::npos) {
-        std::string params = input_.substr(start + 3, end - start - 3);
-        std::size_t pos = 0;
-        while (pos <= params.size()) {
-          std::size_t semi = params.find(';', pos);
-          if (semi == std::string::npos) semi = params.size();
-          if (params.compare(pos, semi - pos, "4") == 0) sixel_ = true;
-          pos = semi + 1;
-        }
-        return;
-      }
+    if (std::optional<bool> answer = AnswerShowsSixel(input_)) {
+      sixel_ = *answer;
+      return;
     }
     std::int64_t left = deadline - NowMs();
     if (left <= 0) return;
