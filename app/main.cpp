@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/cli.h"
 #include "app/main_menu.h"
 #include "app/program.h"
 #include "core/settings.h"
@@ -39,6 +40,7 @@ int RunInteractive() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) return app::RunCommandLine(argc, argv);
   return RunInteractive();
 }

@@ -1,0 +1,179 @@
+// The option parser of the command line (CLI11) and the dispatch to the
+// commands of cli_commands.h.
+#include "app/cli.h"
+
+#include <iostream>
+#include <numeric>
+
+#include <CLI/CLI.hpp>
+
+#include "app/cli_commands.h"
+#include "platform/fatal.h"
+
+#ifndef PYROMA_VERSION
+#define PYROMA_VERSION "unknown"
+#endif
+
+namespace app {
+namespace {
+
+using cli::CalcOptions;
+
+constexpr const char* kFooter =
+    "Exit status: 0 a result, 1 bad input (usage, equation, formula, data, CSV),\n"
+    "2 an I/O error.  Without arguments pyroma starts the interactive program.\n"
+    "See pyroma(1) for the details and examples.";
+
+// The equation may be given as one quoted argument or as several words.
+std::string JoinWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+void AddDataOption(CLI::App* sub, std::string& dataFile) {
+  sub->add_option("--data", dataFile,
+                  "Data file to read (default THERMO.TRD in the working directory); "
+                  "it is never written or created")
+      ->type_name("FILE");
+}
+
+void AddCalcOptions(CLI::App* sub, CalcOptions& o, std::vector<std::string>& words) {
+  sub->add_option("equation", words,
+                  "The reaction equation: coefficient, formula, operator, e.g. "
+                  "\"1 Ti + 2 Si = 1 TiSi2\" (at most 5 species a side, 66 characters)")
+      ->required()
+      ->type_name("EQUATION");
+  AddDataOption(sub, o.dataFile);
+  sub->add_option("--t0", o.t0,
+                  "Initial temperature in K (default 298.15); below 1 K it becomes 10 K, then it "
+                  "is rounded to whole kelvin, a half to the even neighbour, as in the dialog")
+      ->type_name("K");
+  sub->add_flag("--solid-model", o.solidModel,
+                "Solid model: the setting \"Strict use of cp(m)\" off (default: melting model)");
+  sub->add_flag("--joule", o.joule, "Joule-based units (kJ/mol, J/(K mol)) instead of calories");
+  sub->add_flag("--no-balance-check", o.noBalanceCheck, "Do not check the element balance");
+  sub->add_flag("--json", o.json,
+                "Machine output: every figure with its unit, at full precision (17 significant "
+                "digits)");
+}
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App app{"PYROMA computes the adiabatic temperature of exothermic solid reactions.\n"
+               "Without arguments it starts the interactive program; with a command it\n"
+               "computes for scripts, with the dialogs' own rules and messages.",
+               "pyroma"};
+  app.set_version_flag("--version", "pyroma " PYROMA_VERSION);
+  app.require_subcommand(1);
+  app.footer(kFooter);
+
+  CalcOptions calcOptions;
+  std::vector<std::string> calcWords;
+  CLI::App* calcCmd = app.add_subcommand(
+      "calc", "Single-step calculation: prints the result rows of the reaction window");
+  AddCalcOptions(calcCmd, calcOptions, calcWords);
+
+  CLI::App* seriesCmd = app.add_subcommand(
+      "series", "A series as CSV (point, temperature, diluent amount or heat)");
+  seriesCmd->require_subcommand(1);
+  cli::SeriesOptions heatOptions, fillerOptions;
+  std::vector<std::string> heatWords, fillerWords;
+  CLI::App* heatCmd = seriesCmd->add_subcommand(
+      "heat", "Temperature vs. heat of reaction, with a plateau at each melting point");
+  CLI::App* fillerCmd = seriesCmd->add_subcommand(
+      "filler", "Adiabatic temperature vs. the amount of the first diluent, 0 to 10 mol");
+  for (auto [sub, o, words] : {std::tuple{heatCmd, &heatOptions, &heatWords},
+                               std::tuple{fillerCmd, &fillerOptions, &fillerWords}}) {
+    AddCalcOptions(sub, o->calc, *words);
+    sub->add_option("--csv", o->csvFile, "Write the CSV to FILE instead of the standard output")
+        ->type_name("FILE");
+    sub->add_option("--png", o->pngFile,
+                    "Also draw the plot screen (grid on, line mode) and save it as PNG")
+        ->type_name("FILE");
+  }
+
+  std::vector<std::string> formulas;
+  bool weightJson = false;
+  CLI::App* weightCmd = app.add_subcommand("weight", "Formula weights in g/mol");
+  weightCmd->add_option("formula", formulas, "Chemical formulas, e.g. Al2O3 H2O")
+      ->required()
+      ->type_name("FORMULA");
+  weightCmd->add_flag("--json", weightJson, "Machine output at full precision");
+
+  CLI::App* dbCmd = app.add_subcommand("db", "The records of a data file: list, export, import");
+  dbCmd->require_subcommand(1);
+  std::string listData = cli::kDefaultDataFile;
+  bool listJoule = false;
+  CLI::App* listCmd =
+      dbCmd->add_subcommand("list", "The records in the columns of the screen list");
+  AddDataOption(listCmd, listData);
+  listCmd->add_flag("--joule", listJoule, "Joule-based units");
+  std::string exportData = cli::kDefaultDataFile, exportCsv;
+  CLI::App* exportCmd = dbCmd->add_subcommand(
+      "export", "The records as CSV in calorie units, numbers with 17 significant digits");
+  AddDataOption(exportCmd, exportData);
+  exportCmd->add_option("--csv", exportCsv, "Write the CSV to FILE instead of the standard output")
+      ->type_name("FILE");
+  std::string importCsv, importOut;
+  bool importForce = false;
+  CLI::App* importCmd = dbCmd->add_subcommand(
+      "import", "Builds a data file from CSV, sorted as the program sorts; refuses bad rows "
+                "with their line number");
+  importCmd->add_option("csv", importCsv, "CSV with the header " + std::string(
+                            "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment"))
+      ->required()
+      ->type_name("CSV");
+  importCmd->add_option("out", importOut, "The data file to write, e.g. THERMO.TRD")
+      ->required()
+      ->type_name("OUT.TRD");
+  importCmd->add_flag("--force", importForce, "Replace OUT.TRD when it exists");
+
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, out, err);
+    return code == static_cast<int>(CLI::ExitCodes::Success) ? kExitResult : kExitBadInput;
+  }
+
+  cli::Streams io{out, err};
+  if (calcCmd->parsed()) {
+    calcOptions.equation = JoinWords(calcWords);
+    return cli::RunCalc(calcOptions, io);
+  }
+  if (heatCmd->parsed()) {
+    heatOptions.calc.equation = JoinWords(heatWords);
+    return cli::RunSeries(cli::SeriesKind::kHeat, heatOptions, io);
+  }
+  if (fillerCmd->parsed()) {
+    fillerOptions.calc.equation = JoinWords(fillerWords);
+    return cli::RunSeries(cli::SeriesKind::kFiller, fillerOptions, io);
+  }
+  if (weightCmd->parsed()) return cli::RunWeight(formulas, weightJson, io);
+  if (listCmd->parsed()) return cli::RunDbList(listData, listJoule, io);
+  if (exportCmd->parsed()) return cli::RunDbExport(exportData, exportCsv, io);
+  if (importCmd->parsed()) return cli::RunDbImport(importCsv, importOut, importForce, io);
+  return kExitBadInput;  // require_subcommand makes this unreachable
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // Data-file errors deep in the shared code take the fatal path; here it
+  // ends the command with the same message and exit code instead of the process.
+  platform::ScopedThrowingFatalHandler fatal;
+  try {
+    return Dispatch(args, out, err);
+  } catch (const platform::FatalIoException& e) {
+    err << e.what() << "\n";
+    return kExitIoError;
+  }
+}
+
+int RunCommandLine(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  return RunCommandLine(args, std::cout, std::cerr);
+}
+
+}  // namespace app

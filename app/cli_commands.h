@@ -1,0 +1,85 @@
+// The commands behind app::RunCommandLine, one routine each, and the texts
+// they share.  The option parsing (cli.cpp) fills the option records; each
+// routine writes its result to out, its message to err, and returns the exit
+// code.  Kept apart from the parser so that the tests call them directly.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cli.h"
+#include "calc/calc_error.h"
+#include "chem/equation.h"
+#include "core/settings.h"
+
+namespace app::cli {
+
+struct Streams {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+inline constexpr const char* kDefaultDataFile = "THERMO.TRD";
+
+struct CalcOptions {
+  std::string equation;
+  std::string dataFile = kDefaultDataFile;
+  double t0 = 298.15;  // as typed; rounded as the dialog rounds it
+  bool solidModel = false;
+  bool joule = false;
+  bool noBalanceCheck = false;
+  bool json = false;
+};
+
+struct SeriesOptions {
+  CalcOptions calc;
+  std::string csvFile;  // empty: CSV on standard output
+  std::string pngFile;  // empty: no picture
+};
+
+enum class SeriesKind { kHeat, kFiller };
+
+int RunCalc(const CalcOptions& o, Streams io);
+int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io);
+int RunWeight(const std::vector<std::string>& formulas, bool json, Streams io);
+int RunDbList(const std::string& dataFile, bool joule, Streams io);
+int RunDbExport(const std::string& dataFile, const std::string& csvFile, Streams io);
+int RunDbImport(const std::string& csvFile, const std::string& outFile, bool force, Streams io);
+
+// --- Shared pieces (cli_output.cpp) -------------------------------------
+
+// The settings a command runs with (defaults, then the options).
+core::Settings CommandSettings(const CalcOptions& o);
+
+// 17 significant digits, locale-free: the exact double, "298" or "0.010000000000005116".
+std::string FullPrecision(double v);
+
+// An error window as text for standard error: "pyroma: " and the title
+// without its outer blanks, then each row on a line of its own as the window
+// shows it (rows begin with a blank).
+std::string WindowText(std::string_view title, const std::vector<std::string>& rows);
+// " Bad reaction equation ": the equation after two blanks, and the message
+// after the blanks that put its caret under the fault.
+std::string BadEquationText(std::string_view equation, const chem::EquationParse& parse);
+// " Bad formula ": the formula and the scanner's message with its offending text.
+std::string BadFormulaText(std::string_view formula, std::string_view message);
+// " Reaction equation unbalanced ": the element and its sum.
+std::string UnbalancedText(std::string_view symbol, double sum);
+std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settings);
+// The missing or unreadable file: "pyroma: Could not open file NAME: reason".
+std::string CannotOpenText(std::string_view name, int errnum);
+
+// Checks that path can be opened for reading (never creating it); on failure
+// writes CannotOpenText to err and returns false.
+bool CheckReadable(const std::string& path, std::ostream& err);
+
+// Writes text to path through a temporary file and a rename, or to out when
+// path is empty.  False (message on err) when it cannot be written.
+bool WriteOutput(const std::string& path, std::string_view text, Streams io);
+
+// True when out still holds no error after a flush; otherwise says so on err.
+bool FlushedOk(Streams io);
+
+}  // namespace app::cli

@@ -1,0 +1,196 @@
+// pyroma weight and pyroma db list|export|import: the formula scanner and the
+// data-file codecs of the dialogs, with text and CSV in and out.
+#include <ostream>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "app/cli_commands.h"
+#include "chem/formula.h"
+#include "core/fixed_text.h"
+#include "db/formula_sort.h"
+#include "db/record_csv.h"
+#include "db/record_listing.h"
+#include "db/thermo_record.h"
+#include "platform/fatal.h"
+#include "platform/file_io.h"
+
+namespace app::cli {
+namespace {
+
+// The whole records of a data file in calorie units, as the file holds them;
+// a tail shorter than a record is left out, as the program always reads it.
+bool ReadRecords(const std::string& path, std::vector<db::ThermoRecord>& records, Streams io) {
+  if (!CheckReadable(path, io.err)) return false;
+  std::vector<std::uint8_t> bytes;
+  if (platform::IoStatus s = platform::ReadWholeFile(path, &bytes); !s) {
+    io.err << platform::FatalMessage(s.err, platform::IoContext(s, path)) << "\n";
+    return false;
+  }
+  records.clear();
+  for (std::size_t at = 0; at + db::kRecordSize <= bytes.size(); at += db::kRecordSize) {
+    records.push_back(db::DecodeRecord(bytes.data() + at));
+  }
+  return true;
+}
+
+// The line on which each record after the header starts, for a text that
+// RecordsFromCsv has accepted: blank lines are skipped and a quoted field may
+// hold line breaks, so the record number alone does not give it.
+std::vector<int> RecordStartLines(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<int> lines;
+  int line = 1;
+  std::size_t i = 0;
+  bool header = true;
+  while (i < text.size()) {
+    if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+      i += text[i] == '\r' ? 2 : 1;
+      ++line;
+      continue;
+    }
+    if (!header) lines.push_back(line);
+    header = false;
+    bool quoted = false;
+    for (; i < text.size(); ++i) {
+      if (text[i] == '"') quoted = !quoted;
+      if (text[i] != '\n') continue;
+      ++line;
+      if (!quoted) {
+        ++i;
+        break;
+      }
+    }
+  }
+  return lines;
+}
+
+bool InSortedOrder(const std::vector<db::ThermoRecord>& records) {
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    if (db::FormulaLess(records[i].formula, records[i - 1].formula)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunWeight(const std::vector<std::string>& formulas, bool json, Streams io) {
+  struct Weight {
+    std::string formula;
+    double grams = 0;
+  };
+  std::vector<Weight> weights;
+  // All or nothing: a script gets either every weight or the message.
+  for (const std::string& f : formulas) {
+    if (f.size() > chem::kFormulaScanLength) {
+      io.err << BadFormulaText(f, "A formula has at most " +
+                                      std::to_string(chem::kFormulaScanLength) + " characters");
+      return kExitBadInput;
+    }
+    chem::ElementCounts counts;
+    const chem::FormulaScan scan = chem::ScanFormula(f, 1.0, &counts);
+    if (!scan.ok) {
+      io.err << BadFormulaText(scan.formula, scan.Text());
+      return kExitBadInput;
+    }
+    weights.push_back({f, chem::FormulaWeight(counts)});
+  }
+  if (json) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::array();
+    for (const Weight& w : weights) {
+      j.push_back({{"formula", w.formula}, {"weight", {{"value", w.grams}, {"unit", "g/mol"}}}});
+    }
+    io.out << j.dump(2) << "\n";
+  } else {
+    for (const Weight& w : weights) {
+      std::string name = w.formula;
+      name.resize(chem::kFormulaScanLength, ' ');
+      io.out << name << core::FixedText(w.grams, 8, 3) << " g/mol\n";
+    }
+  }
+  return FlushedOk(io) ? kExitResult : kExitIoError;
+}
+
+int RunDbList(const std::string& dataFile, bool joule, Streams io) {
+  std::vector<db::ThermoRecord> records;
+  if (!ReadRecords(dataFile, records, io)) return kExitIoError;
+  for (const std::string& line : db::ListHeader(!joule)) io.out << line << "\n";
+  int n = 0;
+  for (db::ThermoRecord& r : records) {
+    if (joule) db::ConvertEnergyUnits(r, db::UnitDirection::kToJoule);
+    io.out << db::ListLine(++n, r) << "\n";
+  }
+  return FlushedOk(io) ? kExitResult : kExitIoError;
+}
+
+int RunDbExport(const std::string& dataFile, const std::string& csvFile, Streams io) {
+  std::vector<db::ThermoRecord> records;
+  if (!ReadRecords(dataFile, records, io)) return kExitIoError;
+  return WriteOutput(csvFile, db::RecordsToCsv(records), io) ? kExitResult : kExitIoError;
+}
+
+int RunDbImport(const std::string& csvFile, const std::string& outFile, bool force, Streams io) {
+  if (!CheckReadable(csvFile, io.err)) return kExitIoError;
+  std::vector<std::uint8_t> bytes;
+  if (platform::IoStatus s = platform::ReadWholeFile(csvFile, &bytes); !s) {
+    io.err << platform::FatalMessage(s.err, platform::IoContext(s, csvFile)) << "\n";
+    return kExitIoError;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  db::CsvImport parsed = db::RecordsFromCsv(text);
+  if (!parsed.ok()) {
+    io.err << "pyroma: " << csvFile << ":" << parsed.error->line << ": " << parsed.error->message
+           << "\n";
+    return kExitBadInput;
+  }
+  const std::vector<int> lines = RecordStartLines(text);
+  for (std::size_t i = 0; i < parsed.records.size(); ++i) {
+    const chem::FormulaScan scan = chem::ScanFormula(parsed.records[i].formula, 1.0, nullptr);
+    if (scan.ok) continue;
+    io.err << "pyroma: " << csvFile << ":" << (i < lines.size() ? lines[i] : 0)
+           << ": Cannot interpret chemical formula " << scan.formula << ": " << scan.Text() << "\n";
+    return kExitBadInput;
+  }
+
+  bool exists = false;
+  if (platform::IoStatus s = platform::PathExists(outFile, &exists); !s) {
+    io.err << platform::FatalMessage(s.err, platform::IoContext(s, outFile)) << "\n";
+    return kExitIoError;
+  }
+  if (exists && !force) {
+    io.err << "pyroma: " << outFile << " exists; give --force to replace it\n";
+    return kExitBadInput;
+  }
+
+  // A file in the program's order is kept as it is: the heap sort is not
+  // stable, and re-sorting would swap tying formulas (NB, Nb), so that an
+  // exported file would not come back byte for byte.
+  std::vector<std::size_t> order(parsed.records.size());
+  if (InSortedOrder(parsed.records)) {
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  } else {
+    std::vector<std::string> formulas;
+    for (const db::ThermoRecord& r : parsed.records) formulas.push_back(r.formula);
+    order = db::SortedRecordOrder(formulas);
+  }
+  std::vector<std::uint8_t> out;
+  out.reserve(order.size() * db::kRecordSize);
+  for (std::size_t k : order) {
+    // The codec has rounded every number to a value the format holds.
+    const std::optional<db::RecordBytes> rec = db::EncodeRecord(parsed.records[k]);
+    if (!rec) {
+      io.err << "pyroma: " << csvFile << ": record " << parsed.records[k].formula
+             << " cannot be stored\n";
+      return kExitBadInput;
+    }
+    out.insert(out.end(), rec->begin(), rec->end());
+  }
+  if (platform::IoStatus s = platform::ReplaceFile(outFile, out); !s) {
+    io.err << platform::FatalMessage(s.err, platform::IoContext(s, outFile)) << "\n";
+    return kExitIoError;
+  }
+  io.out << parsed.records.size() << " records written to " << outFile << "\n";
+  return FlushedOk(io) ? kExitResult : kExitIoError;
+}
+
+}  // namespace app::cli

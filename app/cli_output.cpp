@@ -1,0 +1,101 @@
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <ostream>
+#include <span>
+
+#include "app/cli_commands.h"
+#include "core/fixed_text.h"
+#include "platform/fatal.h"
+#include "platform/file_io.h"
+
+namespace app::cli {
+
+core::Settings CommandSettings(const CalcOptions& o) {
+  core::Settings s;
+  core::SetDefaults(s);
+  s.dataFileName = o.dataFile;
+  s.strictCpm = !o.solidModel;
+  s.checkBalance = !o.noBalanceCheck;
+  core::SetUnitsCal(s, !o.joule);
+  s.equationText = o.equation;
+  return s;
+}
+
+std::string FullPrecision(double v) {
+  char buf[40];
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
+  return std::string(buf, res.ptr);
+}
+
+std::string WindowText(std::string_view title, const std::vector<std::string>& rows) {
+  while (!title.empty() && title.front() == ' ') title.remove_prefix(1);
+  while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
+  std::string text = "pyroma: " + std::string(title) + "\n";
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+// The rows are the ones the dialog windows write (chem's ShowBadEquation,
+// ShowBadFormula and ShowUnbalanced); a test runs both and compares them.
+std::string BadEquationText(std::string_view equation, const chem::EquationParse& parse) {
+  const std::size_t blanks = static_cast<std::size_t>(std::max(parse.MarkerCount(), 0));
+  return WindowText(" Bad reaction equation ",
+                    {"  " + std::string(equation), std::string(blanks, ' ') + parse.message});
+}
+
+std::string BadFormulaText(std::string_view formula, std::string_view message) {
+  return WindowText(" Bad formula ", {" Cannot interpret chemical formula " + std::string(formula),
+                                      " " + std::string(message)});
+}
+
+std::string UnbalancedText(std::string_view symbol, double sum) {
+  return WindowText(" Reaction equation unbalanced ",
+                    {" The reaction equation is unbalanced or invalid",
+                     " for element " + std::string(symbol) + ", sum of coefficients " +
+                         core::FixedText(sum, 5, 2),
+                     " Your options are : ", " A) Enter a balanced or correct reaction",
+                     " B) Disable balance check in setup menu"});
+}
+
+std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settings) {
+  const calc::ErrorWindowText w = calc::DescribeError(e, settings);
+  return WindowText(w.title, w.rows);
+}
+
+std::string CannotOpenText(std::string_view name, int errnum) {
+  return "pyroma: Could not open file " + std::string(name) + ": " + std::strerror(errnum) + "\n";
+}
+
+bool CheckReadable(const std::string& path, std::ostream& err) {
+  platform::File file;
+  platform::IoStatus s = platform::OpenFile(path, platform::OpenMode::kRead, &file);
+  if (!s) {
+    err << CannotOpenText(path, s.err);
+    return false;
+  }
+  return true;
+}
+
+bool WriteOutput(const std::string& path, std::string_view text, Streams io) {
+  if (path.empty()) {
+    io.out << text;
+    return FlushedOk(io);
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  platform::IoStatus s = platform::ReplaceFile(path, std::span<const std::uint8_t>(bytes, text.size()));
+  if (!s) {
+    io.err << platform::FatalMessage(s.err, platform::IoContext(s, path)) << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool FlushedOk(Streams io) {
+  io.out.flush();
+  if (io.out) return true;
+  io.err << "pyroma: cannot write the standard output\n";
+  return false;
+}
+
+}  // namespace app::cli

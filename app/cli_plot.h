@@ -1,0 +1,16 @@
+// The picture of a series for `pyroma series --png FILE`: the plot screen's
+// first full drawing (grid on, line mode), drawn without a terminal and saved
+// as PNG by the plot library.  Kept behind this one call so that the command
+// line builds, and says so, in a build without the plot library.
+#pragma once
+
+#include <string>
+
+#include "calc/plot_data.h"
+
+namespace app::cli {
+
+// False with error set when the picture cannot be drawn or written.
+bool WritePlotPicture(const calc::PlotData& plot, const std::string& path, std::string& error);
+
+}  // namespace app::cli
