@@ -49,8 +49,8 @@ static_assert(sizeof(kLowAscii) == 33 && sizeof(kHighAscii) == 129);
 constexpr std::array<std::pair<char32_t, std::uint8_t>, 256> MakeReverse() {
   std::array<std::pair<char32_t, std::uint8_t>, 256> r{};
   for (int c = 0; c < 256; ++c) {
-    char32_t cp = c < 32 ? kLow[static_cast<std::size_t>(c)]
-                  : c < 127 ? static_cast<char32_t>(c)
+    char32_t cp = c < 32     ? kLow[static_cast<std::size_t>(c)]
+                  : c < 127  ? static_cast<char32_t>(c)
                   : c == 127 ? char32_t{0x2302}
                              : kHigh[static_cast<std::size_t>(c - 128)];
     // Byte 0 also shows as a blank; the blank itself is 32.
@@ -73,7 +73,8 @@ char32_t Cp437ToUnicode(std::uint8_t code) {
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t cp) {
   if (cp == 0) return std::nullopt;
-  auto it = std::lower_bound(kReverse.begin(), kReverse.end(), std::pair<char32_t, std::uint8_t>{cp, 0});
+  auto it =
+      std::lower_bound(kReverse.begin(), kReverse.end(), std::pair<char32_t, std::uint8_t>{cp, 0});
   if (it == kReverse.end() || it->first != cp) return std::nullopt;
   return it->second;
 }
@@ -87,27 +88,81 @@ char Cp437ToAscii(std::uint8_t code) {
 
 char Cp437ToAcsLetter(std::uint8_t code) {
   switch (code) {
-    case 0xB3: case 0xBA: return 'x';
-    case 0xC4: case 0xCD: return 'q';
-    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return 'l';
-    case 0xBF: case 0xBB: case 0xB7: case 0xB8: return 'k';
-    case 0xC0: case 0xC8: case 0xD3: case 0xD4: return 'm';
-    case 0xD9: case 0xBC: case 0xBD: case 0xBE: return 'j';
-    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return 't';
-    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return 'u';
-    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return 'v';
-    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return 'w';
-    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return 'n';
-    case 0xB0: case 0xB1: case 0xB2: return 'a';
-    case 0xDB: return '0';
-    case 0xF8: return 'f';
-    case 0xF1: return 'g';
-    case 0xF3: return 'y';
-    case 0xF2: return 'z';
-    case 0xE3: return '{';
-    case 0x9C: return '}';
-    case 0x07: case 0xF9: case 0xFA: return '~';
-    default: return 0;
+    case 0xB3:
+    case 0xBA:
+      return 'x';
+    case 0xC4:
+    case 0xCD:
+      return 'q';
+    case 0xDA:
+    case 0xC9:
+    case 0xD5:
+    case 0xD6:
+      return 'l';
+    case 0xBF:
+    case 0xBB:
+    case 0xB7:
+    case 0xB8:
+      return 'k';
+    case 0xC0:
+    case 0xC8:
+    case 0xD3:
+    case 0xD4:
+      return 'm';
+    case 0xD9:
+    case 0xBC:
+    case 0xBD:
+    case 0xBE:
+      return 'j';
+    case 0xC3:
+    case 0xCC:
+    case 0xC6:
+    case 0xC7:
+      return 't';
+    case 0xB4:
+    case 0xB9:
+    case 0xB5:
+    case 0xB6:
+      return 'u';
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0:
+      return 'v';
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2:
+      return 'w';
+    case 0xC5:
+    case 0xCE:
+    case 0xD7:
+    case 0xD8:
+      return 'n';
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+      return 'a';
+    case 0xDB:
+      return '0';
+    case 0xF8:
+      return 'f';
+    case 0xF1:
+      return 'g';
+    case 0xF3:
+      return 'y';
+    case 0xF2:
+      return 'z';
+    case 0xE3:
+      return '{';
+    case 0x9C:
+      return '}';
+    case 0x07:
+    case 0xF9:
+    case 0xFA:
+      return '~';
+    default:
+      return 0;
   }
 }
 

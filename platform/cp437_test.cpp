@@ -46,8 +46,9 @@ TEST(Cp437, TypedCharactersFindTheirCodes) {
     char32_t cp;
     std::optional<std::uint8_t> code;
   };
-  const Case cases[] = {{U'é', 130}, {U'°', 248}, {U'ü', 129}, {U'µ', 230}, {U'²', 253},
-                        {U'£', 156}, {U'€', std::nullopt}, {U'\0', std::nullopt}, {U'ÿ', 152}};
+  const Case cases[] = {{U'é', 130},          {U'°', 248},           {U'ü', 129},
+                        {U'µ', 230},          {U'²', 253},           {U'£', 156},
+                        {U'€', std::nullopt}, {U'\0', std::nullopt}, {U'ÿ', 152}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<unsigned>(c.cp));
     EXPECT_EQ(UnicodeToCp437(c.cp), c.code);
@@ -67,8 +68,9 @@ TEST(Cp437, AsciiStandInsArePrintable) {
     int code;
     char ascii;
   };
-  const Case cases[] = {{0x00, ' '}, {0x82, 'e'}, {0x8E, 'A'}, {0xB1, '#'}, {0xBA, '|'}, {0xBB, '+'},
-                        {0xC4, '-'}, {0xCD, '='}, {0xDB, '#'}, {0xE1, 'B'}, {0xF8, 'o'}, {0xFF, ' '}};
+  const Case cases[] = {{0x00, ' '}, {0x82, 'e'}, {0x8E, 'A'}, {0xB1, '#'},
+                        {0xBA, '|'}, {0xBB, '+'}, {0xC4, '-'}, {0xCD, '='},
+                        {0xDB, '#'}, {0xE1, 'B'}, {0xF8, 'o'}, {0xFF, ' '}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(Cp437ToAscii(static_cast<std::uint8_t>(c.code)), c.ascii);

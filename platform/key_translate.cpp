@@ -44,9 +44,15 @@ Mods ModsFromParam(int p) {
   return m;
 }
 
-DecodedKey Key(std::size_t used, std::vector<int> codes) { return DecodedKey{used, std::move(codes)}; }
-DecodedKey Ext(std::size_t used, int scanCode) { return Key(used, {0, scanCode}); }
-DecodedKey Nothing(std::size_t used) { return Key(used, {}); }
+DecodedKey Key(std::size_t used, std::vector<int> codes) {
+  return DecodedKey{used, std::move(codes)};
+}
+DecodedKey Ext(std::size_t used, int scanCode) {
+  return Key(used, {0, scanCode});
+}
+DecodedKey Nothing(std::size_t used) {
+  return Key(used, {});
+}
 
 DecodedKey Edit(std::size_t used, EditKey k, Mods m) {
   const EditScans& s = kEditScans[static_cast<std::size_t>(k)];
@@ -59,7 +65,10 @@ DecodedKey Function(std::size_t used, int n, Mods m) {
     int base = m.ctrl ? scan::kCtrlF1 : m.alt ? scan::kAltF1 : m.shift ? scan::kShiftF1 : scan::kF1;
     return Ext(used, base + n - 1);
   }
-  int base = m.ctrl ? scan::kCtrlF11 : m.alt ? scan::kAltF11 : m.shift ? scan::kShiftF11 : scan::kF11;
+  int base = m.ctrl    ? scan::kCtrlF11
+             : m.alt   ? scan::kAltF11
+             : m.shift ? scan::kShiftF11
+                       : scan::kF11;
   return Ext(used, base + n - 11);
 }
 
@@ -81,33 +90,65 @@ int AltScan(char c) {
 // a number (arrows, Home, End, F1..F4).
 DecodedKey LetterKey(std::size_t used, char f, Mods m) {
   switch (f) {
-    case 'A': return Edit(used, EditKey::kUp, m);
-    case 'B': return Edit(used, EditKey::kDown, m);
-    case 'C': return Edit(used, EditKey::kRight, m);
-    case 'D': return Edit(used, EditKey::kLeft, m);
-    case 'H': return Edit(used, EditKey::kHome, m);
-    case 'F': return Edit(used, EditKey::kEnd, m);
-    case 'P': return Function(used, 1, m);
-    case 'Q': return Function(used, 2, m);
-    case 'R': return Function(used, 3, m);
-    case 'S': return Function(used, 4, m);
-    default: return Nothing(used);
+    case 'A':
+      return Edit(used, EditKey::kUp, m);
+    case 'B':
+      return Edit(used, EditKey::kDown, m);
+    case 'C':
+      return Edit(used, EditKey::kRight, m);
+    case 'D':
+      return Edit(used, EditKey::kLeft, m);
+    case 'H':
+      return Edit(used, EditKey::kHome, m);
+    case 'F':
+      return Edit(used, EditKey::kEnd, m);
+    case 'P':
+      return Function(used, 1, m);
+    case 'Q':
+      return Function(used, 2, m);
+    case 'R':
+      return Function(used, 3, m);
+    case 'S':
+      return Function(used, 4, m);
+    default:
+      return Nothing(used);
   }
 }
 
 // "ESC [ n ~" keys of VT220 and xterm; rxvt's "^" and "@" finals mean Ctrl.
 DecodedKey TildeKey(std::size_t used, int n, Mods m) {
   switch (n) {
-    case 1: case 7: return Edit(used, EditKey::kHome, m);
-    case 2: return Edit(used, EditKey::kIns, m);
-    case 3: return Edit(used, EditKey::kDel, m);
-    case 4: case 8: return Edit(used, EditKey::kEnd, m);
-    case 5: return Edit(used, EditKey::kPgUp, m);
-    case 6: return Edit(used, EditKey::kPgDn, m);
-    case 11: case 12: case 13: case 14: case 15: return Function(used, n - 10, m);
-    case 17: case 18: case 19: case 20: case 21: return Function(used, n - 11, m);
-    case 23: case 24: return Function(used, n - 12, m);
-    default: return Nothing(used);  // bracketed paste marks and the like
+    case 1:
+    case 7:
+      return Edit(used, EditKey::kHome, m);
+    case 2:
+      return Edit(used, EditKey::kIns, m);
+    case 3:
+      return Edit(used, EditKey::kDel, m);
+    case 4:
+    case 8:
+      return Edit(used, EditKey::kEnd, m);
+    case 5:
+      return Edit(used, EditKey::kPgUp, m);
+    case 6:
+      return Edit(used, EditKey::kPgDn, m);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return Function(used, n - 10, m);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return Function(used, n - 11, m);
+    case 23:
+    case 24:
+      return Function(used, n - 12, m);
+    default:
+      return Nothing(used);  // bracketed paste marks and the like
   }
 }
 
@@ -127,7 +168,8 @@ DecodedKey DecodeCsi(std::string_view in, bool complete) {
   for (; i < in.size(); ++i) {
     unsigned char b = static_cast<unsigned char>(in[i]);
     if (b >= '0' && b <= '9') {
-      if (count < params.size() && params[count] < 10000) params[count] = params[count] * 10 + (b - '0');
+      if (count < params.size() && params[count] < 10000)
+        params[count] = params[count] * 10 + (b - '0');
       digits = true;
     } else if (b == ';' || b == ':') {
       ++count;
@@ -152,12 +194,22 @@ DecodedKey DecodeCsi(std::string_view in, bool complete) {
   switch (fin) {
     case '~':
       return TildeKey(used, n, m);
-    case '^': m.ctrl = true; return TildeKey(used, n, m);
-    case '@': m.ctrl = true; m.shift = true; return TildeKey(used, n, m);
-    case '$': m.shift = true; return TildeKey(used, n, m);
+    case '^':
+      m.ctrl = true;
+      return TildeKey(used, n, m);
+    case '@':
+      m.ctrl = true;
+      m.shift = true;
+      return TildeKey(used, n, m);
+    case '$':
+      m.shift = true;
+      return TildeKey(used, n, m);
     case 'Z':
       return Ext(used, scan::kShiftTab);
-    case 'a': case 'b': case 'c': case 'd':
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
       // rxvt's shifted arrows.
       if (n == 0 && count == 0) return LetterKey(used, static_cast<char>(fin - 'a' + 'A'), Mods{});
       return Nothing(used);
@@ -217,10 +269,14 @@ DecodedKey DecodeKey(std::string_view in, bool utf8, bool complete) {
   if (in.empty()) return Nothing(0);
   unsigned char b = static_cast<unsigned char>(in[0]);
   switch (b) {
-    case 0x03: return Key(1, {kBreakCode});
-    case 0x00: return Ext(1, scan::kCtrlAt);
-    case 0x7F: return Key(1, {8});
-    default: break;
+    case 0x03:
+      return Key(1, {kBreakCode});
+    case 0x00:
+      return Ext(1, scan::kCtrlAt);
+    case 0x7F:
+      return Key(1, {8});
+    default:
+      break;
   }
   if (b >= 0x80) return DecodeHigh(in, utf8, complete);
   if (b != 0x1B) return Key(1, {b});

@@ -19,11 +19,11 @@ namespace platform {
 // Extended keys beyond those the program names in keyboard.h, with the
 // scan codes a PC enhanced keyboard gives for them.
 namespace scan {
-inline constexpr int kShiftTab = 15, kCtrlUp = 141, kCtrlDown = 145, kCtrlIns = 146,
-                     kCtrlDel = 147, kAltHome = 151, kAltUp = 152, kAltPgUp = 153, kAltLeft = 155,
-                     kAltRight = 157, kAltEnd = 159, kAltDown = 160, kAltPgDn = 161, kAltIns = 162,
-                     kAltDel = 163, kF11 = 133, kF12 = 134, kShiftF1 = 84, kCtrlF1 = 94,
-                     kAltF1 = 104, kShiftF11 = 135, kCtrlF11 = 137, kAltF11 = 139, kCtrlAt = 3;
+inline constexpr int kShiftTab = 15, kCtrlUp = 141, kCtrlDown = 145, kCtrlIns = 146, kCtrlDel = 147,
+                     kAltHome = 151, kAltUp = 152, kAltPgUp = 153, kAltLeft = 155, kAltRight = 157,
+                     kAltEnd = 159, kAltDown = 160, kAltPgDn = 161, kAltIns = 162, kAltDel = 163,
+                     kF11 = 133, kF12 = 134, kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104,
+                     kShiftF11 = 135, kCtrlF11 = 137, kAltF11 = 139, kCtrlAt = 3;
 }  // namespace scan
 
 // Ctrl+C, standing for Ctrl+Break: not a key code but a request to end.

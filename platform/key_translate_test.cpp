@@ -25,7 +25,9 @@ void RunCases(const std::vector<Case>& cases) {
   }
 }
 
-std::vector<int> Ext(int s) { return {0, s}; }
+std::vector<int> Ext(int s) {
+  return {0, s};
+}
 
 TEST(KeyTranslate, OrdinaryAndControlKeys) {
   RunCases({
@@ -132,10 +134,19 @@ TEST(KeyTranslate, AltKeys) {
   RunCases({
       {"alt+x", "\x1bx", Ext(45)},
       {"alt+q upper", "\x1bQ", Ext(16)},
-      {"alt+a", "\x1b" "a", Ext(30)},
+      {"alt+a",
+       "\x1b"
+       "a",
+       Ext(30)},
       {"alt+m", "\x1bm", Ext(50)},
-      {"alt+1", "\x1b" "1", Ext(120)},
-      {"alt+0", "\x1b" "0", Ext(129)},
+      {"alt+1",
+       "\x1b"
+       "1",
+       Ext(120)},
+      {"alt+0",
+       "\x1b"
+       "0",
+       Ext(129)},
       {"esc then a symbol", "\x1b-", {27, '-'}},
   });
 }
@@ -154,12 +165,18 @@ TEST(KeyTranslate, TerminalAnswersAreNoKeys) {
 TEST(KeyTranslate, CharactersBecomeCp437) {
   RunCases({
       {"e acute", "\xc3\xa9", {130}},
-      {"degree and a", "\xc2\xb0" "a", {248, 'a'}},
+      {"degree and a",
+       "\xc2\xb0"
+       "a",
+       {248, 'a'}},
       {"mu", "\xc2\xb5", {230}},
       {"euro has no code", "\xe2\x82\xac", {}},
       {"half a character, more may follow", "\xc3", {}, "\xc3", false},
       {"half a character, nothing follows", "\xc3", {}},
-      {"stray continuation byte", "\xa9" "b", {'b'}},
+      {"stray continuation byte",
+       "\xa9"
+       "b",
+       {'b'}},
       {"latin-1 terminal", "\xe9", {130}, "", true, false},
   });
 }
@@ -177,9 +194,9 @@ TEST(KeyTranslate, DeviceAttributesAnswerTellsSixel) {
     std::optional<bool> sixel;
   };
   const Row rows[] = {
-      {"\x1b[?62;4;22c", true},  {"\x1b[?4c", true},     {"\x1b[?62;22;4c", true},
-      {"\x1b[?1;2c", false},     {"\x1b[?62;14;44c", false}, {"ab\x1b[?64;4c", true},
-      {"\x1b[?62;4", std::nullopt}, {"", std::nullopt},      {"\x1b[A", std::nullopt},
+      {"\x1b[?62;4;22c", true},     {"\x1b[?4c", true},         {"\x1b[?62;22;4c", true},
+      {"\x1b[?1;2c", false},        {"\x1b[?62;14;44c", false}, {"ab\x1b[?64;4c", true},
+      {"\x1b[?62;4", std::nullopt}, {"", std::nullopt},         {"\x1b[A", std::nullopt},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.input);

@@ -124,8 +124,9 @@ std::int64_t NowMs() {
 }
 
 // PC colour numbers 0..7 to curses colour numbers.
-constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                              COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
+                                              COLOR_YELLOW, COLOR_WHITE};
 
 // Pair numbers make light grey on black pair 0, the pair curses draws blank
 // space with, so the notice and the cleared terminal look like DOS.
@@ -133,7 +134,9 @@ short PairNumber(int fg, int bg, int fgCount) {
   return static_cast<short>(bg * fgCount + (fg ^ 7));
 }
 
-void RunRestoreAtExit() { RunRestoreHook(); }
+void RunRestoreAtExit() {
+  RunRestoreHook();
+}
 
 }  // namespace
 
@@ -316,7 +319,8 @@ void Terminal::DrawCell(int x, int y, Cell c) {
     mvadd_wch(y - 1, x - 1, &cc);
   } else {
     char acs = Cp437ToAcsLetter(c.ch);
-    chtype ch = acs != 0 ? NCURSES_ACS(acs) : static_cast<chtype>(static_cast<unsigned char>(Cp437ToAscii(c.ch)));
+    chtype ch = acs != 0 ? NCURSES_ACS(acs)
+                         : static_cast<chtype>(static_cast<unsigned char>(Cp437ToAscii(c.ch)));
     mvaddch(y - 1, x - 1, ch | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
   }
 }
@@ -330,7 +334,8 @@ void Terminal::Present() {
     return;
   }
   int cx = screen_.CursorScreenX(), cy = screen_.CursorScreenY();
-  if (shadowValid_ && screen_.Generation() == drawnGeneration_ && cx == drawnCursorX_ && cy == drawnCursorY_)
+  if (shadowValid_ && screen_.Generation() == drawnGeneration_ && cx == drawnCursorX_ &&
+      cy == drawnCursorY_)
     return;
   for (int y = 1; y <= Screen::kRows; ++y)
     for (int x = 1; x <= Screen::kCols; ++x) {
@@ -381,7 +386,8 @@ bool Terminal::ReadAvailable(int timeoutMs) {
   ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
   if (n <= 0) {
     // End of input or a dead terminal: nobody is left to press a key.
-    if ((n == 0 || (errno != EINTR && errno != EAGAIN)) && gPendingSignal == 0) gPendingSignal = SIGHUP;
+    if ((n == 0 || (errno != EINTR && errno != EAGAIN)) && gPendingSignal == 0)
+      gPendingSignal = SIGHUP;
     return false;
   }
   input_.append(buf, static_cast<std::size_t>(n));

@@ -108,7 +108,7 @@ class Terminal final : public Keyboard, public GraphicsHost {
   std::uint64_t drawnGeneration_ = 0;
   int drawnCursorX_ = 0, drawnCursorY_ = 0;
   std::int64_t lastPresentMs_ = 0;
-  std::string input_;    // bytes read but not yet decoded
+  std::string input_;      // bytes read but not yet decoded
   std::deque<int> queue_;  // decoded codes not yet delivered
 };
 
