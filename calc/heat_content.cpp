@@ -123,17 +123,23 @@ SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
   return SearchStatus::kOk;
 }
 
-void PartialMeltFraction(ProductTable& products, int k, double hr, double t,
+bool PartialMeltFraction(ProductTable& products, int k, double hr, double t,
                          const InitialPowers& ip) {
+  const chem::ReactionTerm& pk = products.terms[k];
+  if (pk.coefficient == 0) {
+    products.moltenFraction[k] = 1;
+    return true;
+  }
+  if (pk.dHm == 0) return false;
   double sum = 0;
   for (int j = 0; j < products.count; ++j) {
     int i = products.meltOrder[j];
     bool solid = !(t >= products.terms[i].tm) || i == k;
     sum = R6(static_cast<LD>(sum) + TermHeat(products, i, t, ip, solid));
   }
-  const chem::ReactionTerm& pk = products.terms[k];
   products.moltenFraction[k] =
       R6((static_cast<LD>(sum) - hr) / (static_cast<LD>(pk.dHm) * pk.coefficient));
+  return true;
 }
 
 long double HeatCapacityAt(const ProductTable& products, int i, double t, bool meltingModel) {

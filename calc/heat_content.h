@@ -76,8 +76,9 @@ SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
 
 // Q of product k = (S' - hr) / (dHm*n of k), S' being the heat of all products
 // at t with k still solid; stored as a Real6, not limited to 0..1.
-// REQUIRES dHm*n of k != 0 (the solver checks it before the call).
-void PartialMeltFraction(ProductTable& products, int k, double hr, double t,
+// Never divides by zero: an amount of 0 melts without heat (Q = 1); a heat of
+// fusion of 0 leaves Q alone and returns false (the product lacks its data).
+bool PartialMeltFraction(ProductTable& products, int k, double hr, double t,
                          const InitialPowers& p);
 
 // dH/dT of product i at t in the branch TermHeat would take (per mole); the

@@ -13,9 +13,9 @@
 namespace calc {
 namespace {
 
-using testing::Prepared;
-using testing::ReadText;
-using testing::TestDataPath;
+using fixture::Prepared;
+using fixture::ReadText;
+using fixture::TestDataPath;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -95,9 +95,8 @@ std::optional<CalcError> SolveMeltingModel(CalcState& s) {
       if (st != SearchStatus::kOk) return SearchFailure(s, st, true);
       if (p.tm >= s.temperature) {
         s.temperature = p.tm;
-        // An amount of 0 (a filler series at its first point) melts without
-        // taking up heat; there is nothing to divide by.
-        if (p.coefficient != 0) PartialMeltFraction(pt, k, s.reactionHeat, s.temperature, s.powers);
+        if (!PartialMeltFraction(pt, k, s.reactionHeat, s.temperature, s.powers))
+          return ProductError(s, k, kReasonNoFusionHeat);
         if (s.mode == Mode::kSingle || s.mode == Mode::kPrePass) return std::nullopt;
       } else {
         ++s.moltenCount;

@@ -8,7 +8,7 @@
 #include "chem/equation.h"
 #include "core/real6.h"
 
-namespace calc::testing {
+namespace calc::fixture {
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,4 +68,4 @@ chem::ReactionTerm Term(const std::string& formula, double n, double a, double b
   return t;
 }
 
-}  // namespace calc::testing
+}  // namespace calc::fixture

@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "db/thermo_record.h"
 
-namespace calc::testing {
+namespace calc::fixture {
 
 std::string ReadText(const std::string& path);
 std::string TestDataPath(const std::string& name);
@@ -29,4 +29,4 @@ ReactionData Prepared(const std::string& equation, bool unitsCal = true);
 chem::ReactionTerm Term(const std::string& formula, double n, double a, double b, double c,
                         double d, double tm, double dHm, double cpm);
 
-}  // namespace calc::testing
+}  // namespace calc::fixture
