@@ -55,6 +55,10 @@ int GraphicsMode::ReadKey(Keyboard& terminal) {
   return presenter_ ? presenter_->ReadKey(terminal) : terminal.ReadKeyCode();
 }
 
+bool GraphicsMode::KeyWaiting(Keyboard& terminal) {
+  return presenter_ ? presenter_->KeyWaiting(terminal) : terminal.KeyPressed();
+}
+
 std::string GraphicsMode::ResultText() const {
   if (result_ == kGraphicsOk) return "No error";
   return reason_.empty() ? "Graphics display not available" : reason_;

@@ -37,6 +37,8 @@ class Presenter {
   // Blocks until a key arrives, in ReadKeyCode's codes.  A window reads its
   // own keys and the terminal's; the others read the terminal keyboard.
   virtual int ReadKey(Keyboard& terminal) { return terminal.ReadKeyCode(); }
+  // True when ReadKey would not wait (the second half of an extended key counts).
+  virtual bool KeyWaiting(Keyboard& terminal) { return terminal.KeyPressed(); }
 };
 
 enum class PresenterKind { kAuto, kWindow, kSixel, kCells, kNone };
@@ -84,6 +86,7 @@ class GraphicsMode {
   const Raster& raster() const { return raster_; }
   void Show();                     // nothing outside graphics mode
   int ReadKey(Keyboard& terminal);  // the presenter's keys, or the terminal's
+  bool KeyWaiting(Keyboard& terminal);
 
   int Result() const { return result_; }
   std::string ResultText() const;

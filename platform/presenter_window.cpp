@@ -63,6 +63,11 @@ class WindowPresenter : public Presenter {
     Repaint();
   }
 
+  bool KeyWaiting(Keyboard& terminal) override {
+    PollEvents();
+    return !pending_.empty() || terminal.KeyPressed();
+  }
+
   int ReadKey(Keyboard& terminal) override {
     for (;;) {
       if (!pending_.empty()) {
@@ -70,18 +75,7 @@ class WindowPresenter : public Presenter {
         pending_.erase(pending_.begin());
         return code;
       }
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT ||
-            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-          pending_.push_back(27);  // closing the window leaves the plot like Esc
-        } else if (e.type == SDL_WINDOWEVENT) {
-          Repaint();
-        } else if (e.type == SDL_KEYDOWN) {
-          auto codes = WindowKeyCodes(e.key.keysym.sym, (e.key.keysym.mod & (KMOD_SHIFT | KMOD_CAPS)) != 0);
-          pending_.insert(pending_.end(), codes.begin(), codes.end());
-        }
-      }
+      PollEvents();
       if (!pending_.empty()) continue;
       if (terminal.KeyPressed()) return terminal.ReadKeyCode();
       SDL_WaitEventTimeout(nullptr, 30);
@@ -89,6 +83,21 @@ class WindowPresenter : public Presenter {
   }
 
  private:
+  void PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT ||
+          (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        pending_.push_back(27);  // closing the window leaves the plot like Esc
+      } else if (e.type == SDL_WINDOWEVENT) {
+        Repaint();
+      } else if (e.type == SDL_KEYDOWN) {
+        bool shift = (e.key.keysym.mod & (KMOD_SHIFT | KMOD_CAPS)) != 0;
+        auto codes = WindowKeyCodes(e.key.keysym.sym, shift);
+        pending_.insert(pending_.end(), codes.begin(), codes.end());
+      }
+    }
+  }
   bool Fail(std::string& error) {
     error = std::string("cannot open a graphics window: ") + SDL_GetError();
     return false;

@@ -1,0 +1,20 @@
+// The " Rescale plot " dialog: a small text-mode window that asks for new
+// temperature and x ranges of the plot.  Each number is typed into an entry
+// field and asked for again until it reads as a number; a minimum above its
+// maximum, or equal to it, is refused and the maximum asked for again.
+#pragma once
+
+#include <string>
+
+#include "ui/console.h"
+
+namespace plot {
+
+// The refusal line for a range of the quantity named `word` ("T" or "n"),
+// or empty when low < high.
+std::string RangeRefusal(const std::string& word, double low, double high);
+
+// All four in and out; the values are Real6 numbers as typed.
+void RescaleDialog(ui::Console& c, double& yLow, double& yHigh, double& xLow, double& xHigh);
+
+}  // namespace plot
