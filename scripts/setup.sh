@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libpng-dev libsdl2-dev libcli11-dev nlohmann-json3-dev tmux)
+          libbenchmark-dev libpng-dev libsdl2-dev libcli11-dev nlohmann-json3-dev tmux locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -20,6 +20,11 @@ if ((${#missing[@]})); then
     echo "  sudo apt-get install ${missing[*]}" >&2
     exit 1
   fi
+fi
+
+# A decimal-comma locale lets the tests prove that numbers never follow the user's locale.
+if [ "$(id -u)" = 0 ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  localedef -i de_DE -c -f UTF-8 de_DE.UTF-8 2>/dev/null || true
 fi
 
 build_dir=${1:-build}
