@@ -13,5 +13,6 @@ pyroma_library(pyroma_db_tasks
   DEPS pyroma_db_text pyroma_db pyroma_chem_tasks pyroma_ui)
 pyroma_tests(db_tasks_tests
   SOURCES ${_dbt}/db_tasks_test_util.cpp ${_dbt}/file_rewrite_test.cpp ${_dbt}/sort_task_test.cpp
-          ${_dbt}/record_mask_test.cpp ${_dbt}/delete_task_test.cpp
+          ${_dbt}/record_mask_test.cpp ${_dbt}/delete_task_test.cpp ${_dbt}/list_tasks_test.cpp
+          ${_dbt}/print_task_test.cpp
   DEPS pyroma_db_tasks)
