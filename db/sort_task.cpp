@@ -1,6 +1,5 @@
 #include <string>
 
-#include "core/fixed_text.h"
 #include "db/db_tasks.h"
 #include "db/file_rewrite.h"
 #include "db/formula_sort.h"
@@ -51,8 +50,12 @@ void SortDatabase(ui::Console& c, core::Settings& settings, CompoundIndex& index
   ui::GotoXY(c, 2, 3);
   ui::WriteLn(c, "Processing record ");
   RewriteFromBackup(name, backup, order, [&c](std::size_t j) {
+    // A whole number right-aligned in 3 columns; written once per record, so
+    // without the general fixed-point routine.
+    std::string text = std::to_string(j);
+    if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
     ui::GotoXY(c, 20, 3);
-    ui::Write(c, core::FixedText(static_cast<long double>(j), 3, 0));
+    ui::Write(c, text);
   });
 
   ui::GotoXY(c, 2, 4);
