@@ -66,6 +66,9 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   app.set_version_flag("--version", "pyroma " PYROMA_VERSION);
   app.require_subcommand(1);
   app.footer(kFooter);
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "pyroma: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+  });
 
   CalcOptions calcOptions;
   std::vector<std::string> calcWords;

@@ -1,15 +1,583 @@
-#include <gtest/gtest.h>
-
-#include <sstream>
-
+// The command line run in process: results against the independent reference
+// cases, the JSON and CSV fields, every error class with its exit code and
+// message, the CSV import's refusals and the export/import round trip.
 #include "app/cli.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/fixed_text.h"
 
 namespace app {
 namespace {
 
-TEST(CommandLine, VersionExitsZero) {
-  std::ostringstream out, err;
-  EXPECT_EQ(RunCommandLine({"pyroma", "--version"}, out, err), 0);
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kDemo = "1 ZrB2 + 2 Al + 1 WO3 + 1 C = 1 ZrB2 + 1 Al2O3 + 1 WC";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> f;
+  std::istringstream in(line);
+  for (std::string s; std::getline(in, s, ',');) f.push_back(s);
+  return f;
+}
+
+double Num(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+fs::path TestData(const std::string& name) { return fs::path(PYROMA_CLI_TESTDATA) / name; }
+
+// A reference series file: the head (key -> values) and the points.
+struct ReferenceSeries {
+  std::map<std::string, std::vector<std::string>> head;
+  std::vector<std::vector<std::string>> points;  // point, seriesT, seriesX
+};
+
+ReferenceSeries ReadReferenceSeries(const std::string& name) {
+  ReferenceSeries r;
+  bool inPoints = false;
+  for (const std::string& line : Lines(ReadFile(TestData(name)))) {
+    std::vector<std::string> f = Fields(line);
+    if (inPoints) r.points.push_back(f);
+    else if (f[0] == "point") inPoints = true;
+    else r.head[f[0]] = std::vector<std::string>(f.begin() + 1, f.end());
+  }
+  return r;
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "pyroma_cli_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    fs::copy_file(TestData("sample.TRD"), Path("sample.TRD"));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  Outcome Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "pyroma");
+    std::ostringstream out, err;
+    Outcome o;
+    o.code = RunCommandLine(args, out, err);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+  }
+  // A calculation on the sample data with extra options.
+  Outcome Calc(const std::string& command, const std::string& equation,
+               std::vector<std::string> options = {}) {
+    std::vector<std::string> args = Lines(command == "calc" ? "calc" : "series\n" + command);
+    args.insert(args.end(), {"--data", Path("sample.TRD")});
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(equation);
+    return Run(args);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliTest, CalcPrintsTheReferenceRows) {
+  struct Case {
+    const char* file;
+    const char* equation;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"demo_S_melting_model.txt", kDemo, {}},
+      {"demo_S_melting_model_joule.txt", kDemo, {"--joule"}},
+      {"demo_S_solid_model.txt", kDemo, {"--solid-model"}},
+      {"TiSi2_S_melting_model.txt", "1 Ti + 2 Si = 1 TiSi2", {}},
+      {"thermite_S_solid_model.txt", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", {"--solid-model"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Outcome o = Calc("calc", c.equation, c.options);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, ReadFile(TestData(c.file)));
+  }
+}
+
+TEST_F(CliTest, EquationAsSeveralWordsIsJoined) {
+  Outcome o = Run({"calc", "--data", Path("sample.TRD"), "1", "Ti", "+", "2", "Si", "=", "1", "TiSi2"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.out, ReadFile(TestData("TiSi2_S_melting_model.txt")));
+}
+
+TEST_F(CliTest, CalcJsonCarriesEveryFigureAtFullPrecision) {
+  const ReferenceSeries ref = ReadReferenceSeries("demo_T_melting_model.csv");
+  Outcome o = Calc("calc", kDemo, {"--json"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const json j = json::parse(o.out);
+  EXPECT_EQ(j["equation"], kDemo);
+  EXPECT_EQ(j["dataFile"], Path("sample.TRD"));
+  EXPECT_EQ(j["model"], "melting");
+  EXPECT_EQ(j["energyUnit"], "cal");
+  EXPECT_EQ(j["initialTemperature"], json({{"value", 298.0}, {"unit", "K"}}));
+  EXPECT_EQ(j["firstEstimate"]["value"].get<double>(), Num(ref.head.at("firstEstimate")[0]));
+  EXPECT_EQ(j["firstEstimate"]["unit"], "K");
+  EXPECT_EQ(j["reactionHeat"]["value"].get<double>(), Num(ref.head.at("reactionHeat")[0]));
+  EXPECT_EQ(j["reactionHeat"]["unit"], "cal/mol");
+  // The heat series' pre-pass is the same solve: the same temperature.
+  EXPECT_EQ(j["adiabaticTemperature"]["value"].get<double>(), Num(ref.head.at("adiabaticT")[0]));
+  EXPECT_EQ(j["heatOfReaction"]["value"].get<double>(), Num(ref.head.at("adiabaticHeat")[0]));
+  EXPECT_EQ(j["heatOfReaction"]["unit"], "kcal/mol");
+  EXPECT_EQ(j["state"], "partially molten");
+  EXPECT_EQ(j["lines"].get<std::vector<std::string>>(),
+            Lines(ReadFile(TestData("demo_S_melting_model.txt"))));
+
+  const json& p = j["products"];
+  ASSERT_EQ(p.size(), 3u);
+  const char* formulas[] = {"ZrB2", "Al2O3", "WC"};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(p[k]["formula"], formulas[k]);
+  EXPECT_EQ(p[0]["diluent"], true);
+  EXPECT_EQ(p[0]["moltenFraction"]["value"].get<double>(), 0.0);
+  EXPECT_EQ(p[1]["moltenFraction"]["value"].get<double>(), 1.0);
+  const double wc = p[2]["moltenFraction"]["value"].get<double>();
+  // The pre-pass keeps the percentage; here the fraction itself, one 6-byte step apart at most.
+  EXPECT_NEAR(100 * wc, Num(ref.head.at("moltenPercent")[0]), 1e-10);
+  EXPECT_EQ(core::FixedText(100 * wc, 5, 1), " 41.5");
+  EXPECT_EQ(p[2]["meltingTemperature"], json({{"value", 3058.0}, {"unit", "K"}}));
+}
+
+TEST_F(CliTest, JsonFollowsTheOptions) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* model;
+    const char* unit;
+    double t0;
+  };
+  const Case cases[] = {
+      {{"--solid-model", "--joule"}, "solid", "J/mol", 298},
+      {{"--t0", "298.5"}, "melting", "cal/mol", 298},  // a half goes to the even kelvin
+      {{"--t0", "299.5"}, "melting", "cal/mol", 300},
+      {{"--t0", "0.5"}, "melting", "cal/mol", 10},
+      {{"--t0", "-5"}, "melting", "cal/mol", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.back());
+    std::vector<std::string> options = c.options;
+    options.push_back("--json");
+    Outcome o = Calc("calc", "1 Ti + 2 Si = 1 TiSi2", options);
+    ASSERT_EQ(o.code, 0) << o.err;
+    const json j = json::parse(o.out);
+    EXPECT_EQ(j["model"], c.model);
+    EXPECT_EQ(j["reactionHeat"]["unit"], c.unit);
+    EXPECT_EQ(j["initialTemperature"]["value"].get<double>(), c.t0);
+  }
+}
+
+TEST_F(CliTest, SeriesCsvHoldsEveryReferencePoint) {
+  struct Case {
+    const char* command;
+    const char* file;
+    std::vector<std::string> options;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"heat", "demo_T_melting_model.csv", {}, "point,temperature_K,heat_kcal"},
+      {"filler", "demo_F_solid_model.csv", {"--solid-model"}, "point,temperature_K,diluent_mol"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ReferenceSeries ref = ReadReferenceSeries(c.file);
+    Outcome o = Calc(c.command, kDemo, c.options);
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::vector<std::string> lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), ref.points.size() + 1);
+    EXPECT_EQ(lines[0], c.header);
+    EXPECT_EQ(std::to_string(ref.points.size()), ref.head.at("stored")[0]);
+    for (std::size_t i = 0; i < ref.points.size(); ++i) {
+      std::vector<std::string> f = Fields(lines[i + 1]);
+      ASSERT_EQ(f.size(), 3u);
+      EXPECT_EQ(f[0], ref.points[i][0]);
+      EXPECT_EQ(Num(f[1]), Num(ref.points[i][1])) << lines[i + 1];
+      EXPECT_EQ(Num(f[2]), Num(ref.points[i][2])) << lines[i + 1];
+    }
+  }
+  // Written with 17 significant digits, the exact double of the stored value.
+  Outcome heat = Calc("heat", kDemo);
+  EXPECT_EQ(Lines(heat.out)[1], "1,298,0.010000000000005116");
+  EXPECT_EQ(Lines(heat.out).back(), "516,4131,324.79450000356883");
+  Outcome joule = Calc("heat", kDemo, {"--joule"});
+  EXPECT_EQ(Lines(joule.out)[0], "point,temperature_K,heat_kJ");
+}
+
+TEST_F(CliTest, SeriesToFileAndJson) {
+  const ReferenceSeries ref = ReadReferenceSeries("demo_F_solid_model.csv");
+  Outcome o = Calc("filler", kDemo, {"--solid-model", "--json", "--csv", Path("f.csv")});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const json j = json::parse(o.out);
+  EXPECT_EQ(j["series"], "filler");
+  EXPECT_EQ(j["stored"].get<int>(), std::stoi(ref.head.at("stored")[0]));
+  EXPECT_EQ(j["count"].get<int>(), std::stoi(ref.head.at("count")[0]));
+  EXPECT_EQ(j["plotted"], true);
+  EXPECT_EQ(j["name"], ref.head.at("name")[0]);
+  EXPECT_EQ(j["text"], ref.head.at("text")[0]);
+  EXPECT_EQ(j["meltOrder"], json({2, 3, 1}));
+  EXPECT_EQ(j["x"]["unit"], "mol");
+  const std::vector<double> t = j["temperature"]["values"].get<std::vector<double>>();
+  const std::vector<double> x = j["x"]["values"].get<std::vector<double>>();
+  ASSERT_EQ(t.size(), ref.points.size());
+  ASSERT_EQ(x.size(), ref.points.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    EXPECT_EQ(t[i], Num(ref.points[i][1]));
+    EXPECT_EQ(x[i], Num(ref.points[i][2]));
+  }
+  EXPECT_EQ(ReadFile(Path("f.csv")), Calc("filler", kDemo, {"--solid-model"}).out);
+
+  const ReferenceSeries heatRef = ReadReferenceSeries("demo_T_melting_model.csv");
+  const json h = json::parse(Calc("heat", kDemo, {"--json"}).out);
+  EXPECT_EQ(h["adiabaticTemperature"]["value"].get<double>(), Num(heatRef.head.at("adiabaticT")[0]));
+  EXPECT_EQ(h["adiabaticHeat"]["value"].get<double>(), Num(heatRef.head.at("adiabaticHeat")[0]));
+  EXPECT_EQ(h["moltenPercent"]["value"].get<double>(), Num(heatRef.head.at("moltenPercent")[0]));
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(h["products"][k]["legendPercent"]["value"].get<double>(),
+              Num(heatRef.head.at("legendPercent")[k]));
+  }
+}
+
+TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
+  const std::string data = Path("sample.TRD");
+  const std::string missing = Path("NONE.TRD");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"bad equation", {"calc", "--data", data, "1 Ti + 2 Si + = 1 TiSi2"}, 1,
+       "pyroma: Bad reaction equation\n"
+       "  1 Ti + 2 Si + = 1 TiSi2\n"
+       "                ^invalid coefficient\n"},
+      {"missing products", {"calc", "--data", data, "1 Ti + 2 Si"}, 1,
+       "pyroma: Bad reaction equation\n"
+       "  1 Ti + 2 Si\n"
+       "              ^missing products\n"},
+      {"bad formula", {"calc", "--data", data, "1 Ti + 2 Xy = 1 TiSi2"}, 1,
+       "pyroma: Bad formula\n"
+       " Cannot interpret chemical formula Xy\n"
+       " Element does not exist : Xy\n"},
+      {"unbalanced", {"calc", "--data", data, "1 Ti + 1 Si = 1 TiSi2"}, 1,
+       "pyroma: Reaction equation unbalanced\n"
+       " The reaction equation is unbalanced or invalid\n"
+       " for element Si, sum of coefficients -1.00\n"
+       " Your options are : \n"
+       " A) Enter a balanced or correct reaction\n"
+       " B) Disable balance check in setup menu\n"},
+      {"no reactant data", {"calc", "--data", data, "1 Zr + 2 B = 1 ZrB2"}, 1,
+       "pyroma: No data for reactant\n"
+       " There were no data found for reactant Zr\n"
+       " Your options are : \n"
+       " A) Enter another reaction\n"
+       " B) Enter thermodynamic data for Zr\n"},
+      {"no product data", {"series", "heat", "--data", data, "1 Ni + 2 Si = 1 NiSi2"}, 1,
+       "pyroma: No data for product\n"
+       " There are no or unsufficient data for\n"
+       " product NiSi2 (not found)\n"
+       " Your options are : \n"
+       " A) Enter another reaction\n"
+       " B) Enter adequate data for NiSi2\n"},
+      {"not exothermic", {"calc", "--data", data, "1 TiSi2 = 1 Ti + 2 Si"}, 1,
+       "pyroma: No exothermic reaction\n"
+       " This reaction does not seem to be exothermic\n"
+       " (dho= +  32.100 kcal)\n"
+       " Your options are : \n"
+       " A) Check the reaction equation\n"
+       " B) Check the sign of the heat(s) of formation\n"},
+      {"no diluent", {"series", "filler", "--data", data, "1 Ti + 2 Si = 1 TiSi2"}, 1,
+       "pyroma: the filler series needs a diluent: a species on both sides of the equation\n"},
+      {"too long", {"calc", "--data", data, "1 Ti + 2 Si = 1 TiSi2" + std::string(50, ' ')}, 1,
+       "pyroma: the reaction equation has more than 66 characters\n"},
+      {"empty", {"calc", "--data", data, ""}, 1, "pyroma: no reaction equation given\n"},
+      {"weight", {"weight", "H2O", "Xy2"}, 1,
+       "pyroma: Bad formula\n"
+       " Cannot interpret chemical formula Xy2\n"
+       " Element does not exist : Xy\n"},
+      {"missing data file", {"calc", "--data", missing, "1 Ti + 2 Si = 1 TiSi2"}, 2,
+       "pyroma: Could not open file " + missing + ": No such file or directory\n"},
+      {"missing list file", {"db", "list", "--data", missing}, 2,
+       "pyroma: Could not open file " + missing + ": No such file or directory\n"},
+      {"missing CSV", {"db", "import", missing, Path("OUT.TRD")}, 2,
+       "pyroma: Could not open file " + missing + ": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome o = Run(c.args);
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.out, "");
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_FALSE(fs::exists(Path("OUT.TRD")));
+}
+
+TEST_F(CliTest, UsageErrorsAndUnwritableOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const Case cases[] = {
+      {{"calc"}, 1},
+      {{"calc", "--bogus", "1 Ti + 2 Si = 1 TiSi2"}, 1},
+      {{"calc", "--t0", "warm", "1 Ti + 2 Si = 1 TiSi2"}, 1},
+      {{"series", kDemo}, 1},
+      {{"db"}, 1},
+      {{"frobnicate"}, 1},
+      {{"series", "heat", "--data", Path("sample.TRD"), "--csv", Path("no/such/dir/h.csv"), kDemo}, 2},
+      {{"db", "export", "--data", Path("sample.TRD"), "--csv", Path("no/such/dir/x.csv")}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1 % c.args.size()]);
+    Outcome o = Run(c.args);
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(o.err.starts_with("pyroma: ") || o.err.starts_with("PYROMA: ")) << o.err;
+  }
+}
+
+TEST_F(CliTest, HelpCoversEveryCommandAndOption) {
+  Outcome top = Run({"--help"});
+  EXPECT_EQ(top.code, 0);
+  for (const char* word : {"calc", "series", "weight", "db", "--version"}) {
+    EXPECT_NE(top.out.find(word), std::string::npos) << word;
+  }
+  Outcome version = Run({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_TRUE(version.out.starts_with("pyroma ")) << version.out;
+
+  struct Case {
+    std::vector<std::string> command;
+    std::vector<const char*> words;
+  };
+  const Case cases[] = {
+      {{"calc"}, {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check", "--json"}},
+      {{"series", "heat"}, {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check",
+                            "--json", "--csv", "--png"}},
+      {{"series", "filler"}, {"--csv", "--png"}},
+      {{"series"}, {"heat", "filler"}},
+      {{"weight"}, {"--json", "FORMULA"}},
+      {{"db"}, {"list", "export", "import"}},
+      {{"db", "list"}, {"--data", "--joule"}},
+      {{"db", "export"}, {"--data", "--csv"}},
+      {{"db", "import"}, {"CSV", "OUT.TRD", "--force"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.command;
+    SCOPED_TRACE(args.back());
+    args.push_back("--help");
+    Outcome o = Run(args);
+    EXPECT_EQ(o.code, 0);
+    for (const char* word : c.words) EXPECT_NE(o.out.find(word), std::string::npos) << word;
+  }
+}
+
+TEST_F(CliTest, NoBalanceCheckLetsAnUnbalancedEquationThrough) {
+  Outcome checked = Calc("calc", "1 Ti + 2 Si = 1 TiSi2 + 1 Ti");
+  EXPECT_EQ(checked.code, 1);
+  Outcome unchecked = Calc("calc", "2 Ti + 2 Si = 1 TiSi2", {"--no-balance-check", "--json"});
+  EXPECT_EQ(unchecked.code, 0) << unchecked.err;
+  EXPECT_EQ(json::parse(unchecked.out)["balanceChecked"], false);
+}
+
+TEST_F(CliTest, WeightsAsTheCalculatorShowsThem) {
+  Outcome o = Run({"weight", "H2O", "Al2O3", "NaCl"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.out,
+            "H2O         18.015 g/mol\n"
+            "Al2O3      101.961 g/mol\n"
+            "NaCl        58.443 g/mol\n");
+  const json j = json::parse(Run({"weight", "--json", "NaCl"}).out);
+  EXPECT_EQ(j[0]["formula"], "NaCl");
+  EXPECT_NEAR(j[0]["weight"]["value"].get<double>(), 58.4425000000629, 1e-13);
+  EXPECT_EQ(j[0]["weight"]["unit"], "g/mol");
+  Outcome longOne = Run({"weight", "C12H22O11Na"});
+  EXPECT_EQ(longOne.code, 1);
+  EXPECT_EQ(longOne.out, "");
+}
+
+TEST_F(CliTest, ListInTheColumnsOfTheScreenList) {
+  Outcome cal = Run({"db", "list", "--data", Path("sample.TRD")});
+  ASSERT_EQ(cal.code, 0);
+  std::vector<std::string> lines = Lines(cal.out);
+  ASSERT_EQ(lines.size(), 3u + 16u);
+  EXPECT_EQ(lines[0], " Rec   Formula   -dHf     a      b      c        Tm      dHm    cp(m) ");
+  EXPECT_EQ(lines[1], " Nr.    Name     kcal/M        *10^-3  *10^5      K    kcal/M   cal/MK");
+  EXPECT_EQ(lines[2], std::string(71, '-'));
+  EXPECT_EQ(lines[3], "  1        Ti    0.00    5.25   2.52   0.00   1941.0     3.70   11.000");
+  Outcome joule = Run({"db", "list", "--joule", "--data", Path("sample.TRD")});
+  lines = Lines(joule.out);
+  EXPECT_EQ(lines[1], " Nr.    Name     kJ/M          *10^-3  *10^5      K     kJ/M     J/MK");
+  EXPECT_EQ(lines[5], "  3     TiSi2  134.31   66.94  13.39  -7.53   1773.0    83.68  100.416");
+}
+
+TEST_F(CliTest, ReadingCommandsNeverWriteTheDataFile) {
+  const std::string data = Path("sample.TRD");
+  ASSERT_EQ(::chmod(data.c_str(), 0444), 0);  // a write would fail loudly, too
+  const std::string before = ReadFile(data);
+  const std::vector<std::vector<std::string>> commands = {
+      {"calc", "--data", data, kDemo},
+      {"calc", "--data", data, "--json", "--joule", kDemo},
+      {"series", "heat", "--data", data, kDemo},
+      {"series", "filler", "--data", data, "--csv", Path("f.csv"), kDemo},
+      {"db", "list", "--data", data},
+      {"db", "export", "--data", data},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    EXPECT_EQ(Run(args).code, 0);
+    EXPECT_EQ(ReadFile(data), before);
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"f.csv", "sample.TRD"}));  // no temporary left
+}
+
+TEST_F(CliTest, ImportRefusesBadRowsWithTheirLineNumber) {
+  const std::string header = "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment\n";
+  const std::string ti = "Ti,0,5.25,2.52,0,0,1941,3.70,11.00,test\n";
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::string message;  // after "pyroma: FILE:"
+  };
+  const Case cases[] = {
+      {"header", "formula,a\n" + ti,
+       "1: the header must be \"formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment\""},
+      {"bad formula", header + ti + "Xy2,0,1,0,0,0,1000,1,1,x\n",
+       "3: Cannot interpret chemical formula Xy2: Element does not exist : Xy"},
+      {"bad formula after a blank line and a two-line comment",
+       header + ti + "\nSi,0,5.7,1,0,0,1687,12,6.5,\"two\nlines\"\n" + "ti,0,1,0,0,0,1000,1,1,x\n",
+       "6: Cannot interpret chemical formula ti: Upper case letter expected  : t"},
+      {"duplicate", header + ti + "Si,0,5.7,1,0,0,1687,12,6.5,x\n" + ti,
+       "4: formula given twice: \"Ti\" (first on line 2)"},
+      {"bad number", header + ti + "Si,0,5.7x,1,0,0,1687,12,6.5,x\n",
+       "3: bad number in column a: \"5.7x\""},
+      {"comment", header + "Si,0,5.7,1,0,0,1687,12,6.5," + std::string(46, 'c') + "\n",
+       "2: comment longer than 45 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Path("in.csv"), c.csv);
+    Outcome o = Run({"db", "import", Path("in.csv"), Path("OUT.TRD")});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, "pyroma: " + Path("in.csv") + ":" + c.message + "\n");
+    EXPECT_FALSE(fs::exists(Path("OUT.TRD")));
+  }
+}
+
+TEST_F(CliTest, ImportSortsAndExportImportGivesBackTheSameBytes) {
+  Outcome first = Run({"db", "import", TestData("sample.csv").string(), Path("A.TRD")});
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.out, "16 records written to " + Path("A.TRD") + "\n");
+
+  // Sorted as the program sorts, with the records of the reference file.
+  std::vector<std::string> formulas;
+  std::istringstream list(Run({"db", "list", "--data", Path("A.TRD")}).out);
+  std::vector<std::string> listed = Lines(list.str());
+  for (std::size_t i = 3; i < listed.size(); ++i) {
+    std::istringstream row(listed[i]);
+    std::string n, f;
+    row >> n >> f;
+    formulas.push_back(f);
+  }
+  EXPECT_EQ(formulas, Lines(ReadFile(TestData("sort_order.txt"))));
+  const std::string exportA = Run({"db", "export", "--data", Path("A.TRD")}).out;
+  const std::string exportSample = Run({"db", "export", "--data", Path("sample.TRD")}).out;
+  std::vector<std::string> a = Lines(exportA), s = Lines(exportSample);
+  std::sort(a.begin(), a.end());
+  std::sort(s.begin(), s.end());
+  EXPECT_EQ(a, s);
+
+  ASSERT_EQ(Run({"db", "export", "--data", Path("A.TRD"), "--csv", Path("a.csv")}).code, 0);
+  EXPECT_EQ(ReadFile(Path("a.csv")), exportA);
+  ASSERT_EQ(Run({"db", "import", Path("a.csv"), Path("B.TRD")}).code, 0);
+  EXPECT_EQ(ReadFile(Path("B.TRD")), ReadFile(Path("A.TRD")));
+  EXPECT_EQ(Run({"db", "export", "--data", Path("B.TRD")}).out, exportA);
+}
+
+TEST_F(CliTest, ImportKeepsTyingFormulasInTheirSortedOrder) {
+  // NB and Nb tie under the collation; a file already in order is kept as it is.
+  const std::string csv =
+      "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment\n"
+      "Al,0,1,0,0,0,933,2,7,x\nNb,0,1,0,0,0,2750,7,8,x\nNB,0,1,0,0,0,3000,8,9,x\n"
+      "Ni,0,1,0,0,0,1728,4,9,x\n";
+  WriteFile(Path("tie.csv"), csv);
+  ASSERT_EQ(Run({"db", "import", Path("tie.csv"), Path("T.TRD")}).code, 0);
+  EXPECT_EQ(Run({"db", "export", "--data", Path("T.TRD")}).out, csv);
+}
+
+TEST_F(CliTest, ImportReplacesAnExistingFileOnlyWhenForced) {
+  const std::string before = ReadFile(Path("sample.TRD"));
+  Outcome refused = Run({"db", "import", TestData("sample.csv").string(), Path("sample.TRD")});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, "pyroma: " + Path("sample.TRD") + " exists; give --force to replace it\n");
+  EXPECT_EQ(ReadFile(Path("sample.TRD")), before);
+  Outcome forced =
+      Run({"db", "import", "--force", TestData("sample.csv").string(), Path("sample.TRD")});
+  EXPECT_EQ(forced.code, 0);
+  EXPECT_EQ(ReadFile(Path("sample.TRD")).size(), before.size());
+  EXPECT_NE(ReadFile(Path("sample.TRD")), before);  // now sorted
+}
+
+TEST_F(CliTest, TheStarterDatabaseComputesTheDemoEquationInBothModels) {
+  const std::string starter = std::string(PYROMA_SOURCE_DIR) + "/data/thermo.csv";
+  Outcome imported = Run({"db", "import", starter, Path("THERMO.TRD")});
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  for (bool solid : {false, true}) {
+    SCOPED_TRACE(solid ? "solid model" : "melting model");
+    std::vector<std::string> args = {"calc", "--data", Path("THERMO.TRD"), "--json", kDemo};
+    if (solid) args.push_back("--solid-model");
+    Outcome o = Run(args);
+    ASSERT_EQ(o.code, 0) << o.err;
+    const json j = json::parse(o.out);
+    const double t = j["adiabaticTemperature"]["value"].get<double>();
+    EXPECT_GT(t, 2000.0);
+    EXPECT_LT(t, 6000.0);
+    EXPECT_TRUE(j["lines"].back().get<std::string>().starts_with(" Combustion product")) << o.out;
+  }
+  // The classic reactions work as well.
+  for (const char* eq : {"1 Ti + 2 Si = 1 TiSi2", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", "1 Ti + 1 C = 1 TiC"}) {
+    SCOPED_TRACE(eq);
+    EXPECT_EQ(Run({"calc", "--data", Path("THERMO.TRD"), eq}).code, 0);
+  }
 }
 
 }  // namespace
