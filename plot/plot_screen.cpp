@@ -5,6 +5,7 @@
 #include "platform/png_writer.h"
 #include "plot/graphchk.h"
 #include "plot/plot_draw.h"
+#include "plot/plot_png.h"
 #include "plot/rescale_dialog.h"
 
 namespace plot {

@@ -1,13 +1,13 @@
 // The plot screen: a finished series drawn in graphics mode, with the keys
 // G (grid on/off), L (line or single points), R (rescale in a text dialog,
-// then a full new drawing) and Esc (back to text mode).  Also the same
-// first drawing saved as a PNG file, for the command line.
+// then a full new drawing) and Esc (back to text mode).
 #pragma once
 
 #include <string>
 
 #include "calc/plot_data.h"
 #include "platform/presenter.h"
+#include "plot/plot_png.h"
 #include "ui/console.h"
 
 namespace plot {
@@ -19,10 +19,5 @@ void PlotScreen(ui::Console& c, const calc::PlotData& data);
 // The same in a given graphics mode, whose raster keeps the last picture
 // (tests look at it).
 void PlotScreen(ui::Console& c, const calc::PlotData& data, platform::GraphicsMode& mode);
-
-// The first full drawing (grid on, line mode, 640x480) written as a PNG.
-// False with the reason in error when the series is too short or the file
-// cannot be written.
-bool WritePlotPng(const calc::PlotData& data, const std::string& path, std::string& error);
 
 }  // namespace plot

@@ -1,0 +1,15 @@
+// The plot without a terminal: the first full drawing of a series (grid on,
+// line mode, 640x480) saved as a PNG file, for the command line.
+#pragma once
+
+#include <string>
+
+#include "calc/plot_data.h"
+
+namespace plot {
+
+// False with the reason in error when the series has fewer than two points
+// or the file cannot be written.
+bool WritePlotPng(const calc::PlotData& data, const std::string& path, std::string& error);
+
+}  // namespace plot
