@@ -11,10 +11,12 @@ pyroma_library(pyroma_cli
        CLI11::CLI11 nlohmann_json::nlohmann_json)
 target_compile_definitions(pyroma_cli PRIVATE PYROMA_VERSION="${PROJECT_VERSION}")
 # The PNG of a series comes from the plot library once it is part of the build.
+set(pyroma_cli_have_plot 0)
 if(TARGET pyroma_plot AND EXISTS ${PROJECT_SOURCE_DIR}/plot/plot_png.h)
+  set(pyroma_cli_have_plot 1)
   target_link_libraries(pyroma_cli PRIVATE pyroma_plot)
-  target_compile_definitions(pyroma_cli PRIVATE PYROMA_CLI_HAVE_PLOT=1)
 endif()
+target_compile_definitions(pyroma_cli PRIVATE PYROMA_CLI_HAVE_PLOT=${pyroma_cli_have_plot})
 
 pyroma_tests(cli_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_test.cpp
@@ -32,6 +34,8 @@ if(TARGET pyroma)
   if(TARGET cli_binary_tests)
     target_compile_definitions(cli_binary_tests PRIVATE
       PYROMA_BINARY="$<TARGET_FILE:pyroma>"
+      PYROMA_VERSION="${PROJECT_VERSION}"
+      PYROMA_CLI_HAVE_PLOT=${pyroma_cli_have_plot}
       PYROMA_CLI_TESTDATA="${CMAKE_CURRENT_LIST_DIR}/testdata")
     add_dependencies(cli_binary_tests pyroma)
   endif()

@@ -1,3 +1,152 @@
+// The real pyroma binary run with arguments, in a working folder of its own:
+// the default data file, exit codes as a shell sees them, the starter data
+// imported as scripts/run.sh imports it, and a standard output that fails.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-TEST(CommandLineBinary, Placeholder) { SUCCEED(); }
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDemo = "1 ZrB2 + 2 Al + 1 WO3 + 1 C = 1 ZrB2 + 1 Al2O3 + 1 WC";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+fs::path TestData(const std::string& name) { return fs::path(PYROMA_CLI_TESTDATA) / name; }
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+class CliBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "pyroma_bin_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the binary in dir_; stdoutPath empty: captured in a file of dir_.
+  Outcome Run(const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
+    const fs::path out = stdoutPath.empty() ? dir_ / ".out" : fs::path(stdoutPath);
+    const fs::path err = dir_ / ".err";
+    std::vector<std::string> argvText = {PYROMA_BINARY};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (o < 0 || e < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(127);
+      ::dup2(o, 1);
+      ::dup2(e, 2);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    Outcome r;
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return r;
+    r.code = WEXITSTATUS(status);
+    if (stdoutPath.empty()) r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    fs::remove(err);
+    if (stdoutPath.empty()) fs::remove(out);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliBinaryTest, CalcReadsThermoTrdOfTheWorkingFolder) {
+  fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
+  Outcome o = Run({"calc", kDemo});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out, ReadFile(TestData("demo_S_melting_model.txt")));
+
+  Outcome bad = Run({"calc", "1 Ti + 2 Si = 1 TiSi2 +"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err,
+            "pyroma: Bad reaction equation\n"
+            "  1 Ti + 2 Si = 1 TiSi2 +\n"
+            "                          ^invalid coefficient\n");
+}
+
+TEST_F(CliBinaryTest, AMissingDataFileIsAnIoErrorAndIsNotCreated) {
+  Outcome o = Run({"calc", kDemo});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err, "pyroma: Could not open file THERMO.TRD: No such file or directory\n");
+  EXPECT_FALSE(fs::exists(dir_ / "THERMO.TRD"));
+  EXPECT_EQ(Run({"db", "list"}).code, 2);
+  EXPECT_FALSE(fs::exists(dir_ / "THERMO.TRD"));
+}
+
+TEST_F(CliBinaryTest, AStandardOutputThatCannotBeWrittenIsAnIoError) {
+  fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
+  Outcome o = Run({"series", "heat", kDemo}, "/dev/full");
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err, "pyroma: cannot write the standard output\n");
+}
+
+TEST_F(CliBinaryTest, VersionAndHelp) {
+  Outcome v = Run({"--version"});
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out, "pyroma " PYROMA_VERSION "\n");
+  Outcome h = Run({"series", "filler", "--help"});
+  EXPECT_EQ(h.code, 0);
+  EXPECT_NE(h.out.find("--png"), std::string::npos);
+  EXPECT_EQ(Run({"calc", "--nonsense", kDemo}).code, 1);
+}
+
+TEST_F(CliBinaryTest, TheStarterDatabaseWorksAsRunShBuildsIt) {
+  const std::string starter = std::string(PYROMA_SOURCE_DIR) + "/data/thermo.csv";
+  Outcome imported = Run({"db", "import", starter, "THERMO.TRD"});
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"calc", kDemo},
+        std::vector<std::string>{"calc", "--solid-model", kDemo}}) {
+    SCOPED_TRACE(args[1]);
+    Outcome o = Run(args);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find(" Combustion product partially molten -  Adiabatic temperature  3058 K"),
+              std::string::npos)
+        << o.out;
+  }
+  // The shipped file exports to the same records it was built from.
+  ASSERT_EQ(Run({"db", "export", "--csv", "back.csv"}).code, 0);
+  ASSERT_EQ(Run({"db", "import", "back.csv", "AGAIN.TRD"}).code, 0);
+  EXPECT_EQ(ReadFile(dir_ / "AGAIN.TRD"), ReadFile(dir_ / "THERMO.TRD"));
+}
+
+TEST_F(CliBinaryTest, SeriesWritesCsvAndPicture) {
+  fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
+  Outcome o = Run({"series", "heat", "--csv", "heat.csv", "--png", "heat.png", kDemo});
+  const std::string csv = ReadFile(dir_ / "heat.csv");
+  EXPECT_TRUE(csv.starts_with("point,temperature_K,heat_kcal\n1,298,0.010000000000005116\n"));
+  EXPECT_TRUE(csv.ends_with("\n516,4131,324.79450000356883\n"));
+#if PYROMA_CLI_HAVE_PLOT
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(ReadFile(dir_ / "heat.png").starts_with("\x89PNG\r\n\x1a\n"));
+#else
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err, "pyroma: this build has no plot library: no PNG written\n");
+#endif
+}
+
+}  // namespace
