@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/setup_menu.h"
 #include "chem/formula_tasks.h"
+#include "db/db_tasks.h"
 #include "ui/help.h"
 
 namespace app {
@@ -24,8 +25,10 @@ MenuTable UtilitiesMenuTable() {
   return {
       {'F', 1, "Formula weight calculation",
        [](Program& p) { chem::FormulaWeightUtility(p.console); }},
-      {'P', 1, "Print/convert thermo data file", {}},  // db::PrintDataFile
-      {'S', 1, "Sort data base", {}},                  // db::SortDatabase
+      {'P', 1, "Print/convert thermo data file",
+       [](Program& p) { db::PrintDataFile(p.console, p.settings); }},
+      {'S', 1, "Sort data base",
+       [](Program& p) { db::SortDatabase(p.console, p.settings, p.index); }},
       {'H', 1, "Help on utilities",
        [](Program& p) { ui::UtilitiesHelp(p.console, p.settings.unitName); }},
   };
@@ -33,12 +36,18 @@ MenuTable UtilitiesMenuTable() {
 
 MenuTable DatabaseMenuTable() {
   return {
-      {'I', 1, "Input of a thermodynamic data record", {}},         // db::EnterNewRecord
-      {'E', 1, "Edit or view a thermodynamic data record", {}},     // db::ViewEditRecord
-      {'Y', 17, "Delete a thermodynamic data record", {}},          // db::DeleteRecord
-      {'L', 1, "List of available data records on screen", {}},     // db::ListRecords
-      {'D', 1, "Directory of *.TRD thermodynamic data files", {}},  // db::ShowDataFileDirectory
-      {'C', 1, "Change current thermo data file : ", {}},           // db::ChangeDataFile
+      {'I', 1, "Input of a thermodynamic data record",
+       [](Program& p) { db::EnterNewRecord(p.console, p.settings, p.index); }},
+      {'E', 1, "Edit or view a thermodynamic data record",
+       [](Program& p) { db::ViewEditRecord(p.console, p.settings, p.index); }},
+      {'Y', 17, "Delete a thermodynamic data record",
+       [](Program& p) { db::DeleteRecord(p.console, p.settings, p.index); }},
+      {'L', 1, "List of available data records on screen",
+       [](Program& p) { db::ListRecords(p.console, p.settings, p.index); }},
+      {'D', 1, "Directory of *.TRD thermodynamic data files",
+       [](Program& p) { db::ShowDataFileDirectory(p.console, "*.TRD"); }},
+      {'C', 1, "Change current thermo data file : ",
+       [](Program& p) { db::ChangeDataFile(p.console, p.settings, p.index); }},
       {'H', 1, "Help on data entry and on database",
        [](Program& p) { ui::DatabaseHelp(p.console, p.settings.unitName); }},
   };
