@@ -275,6 +275,8 @@ TEST_F(CliTest, SeriesToFileAndJson) {
 TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
   const std::string data = Path("sample.TRD");
   const std::string missing = Path("NONE.TRD");
+  const std::string folder = Path("folder");
+  fs::create_directory(folder);
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -336,6 +338,11 @@ TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
        "pyroma: Could not open file " + missing + ": No such file or directory\n"},
       {"missing CSV", {"db", "import", missing, Path("OUT.TRD")}, 2,
        "pyroma: Could not open file " + missing + ": No such file or directory\n"},
+      // Opens, but cannot be read: the data-file code's fatal path, ending the command.
+      {"data file is a folder", {"calc", "--data", folder, "1 Ti + 2 Si = 1 TiSi2"}, 2,
+       "PYROMA: I/O error 21 (Is a directory): reading " + folder + "\n"},
+      {"listed file is a folder", {"db", "export", "--data", folder}, 2,
+       "PYROMA: I/O error 21 (Is a directory): reading " + folder + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
