@@ -224,7 +224,9 @@ DecodedKey DecodeSs3(std::string_view in, bool complete) {
   if (in.size() < 3) return complete ? Ext(2, AltScan('o')) : Nothing(0);
   std::size_t i = 2;
   int mod = 0;
-  while (i < in.size() && in[i] >= '0' && in[i] <= '9') mod = mod * 10 + (in[i++] - '0');
+  // Saturated, as the CSI parameters: a terminal may send any run of digits.
+  for (; i < in.size() && in[i] >= '0' && in[i] <= '9'; ++i)
+    if (mod < 10000) mod = mod * 10 + (in[i] - '0');
   if (i >= in.size()) return complete ? Key(1, {27}) : Nothing(0);
   char f = in[i];
   std::size_t used = i + 1;

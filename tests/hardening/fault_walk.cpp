@@ -1,0 +1,82 @@
+#include "tests/hardening/fault_walk.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/fatal.h"
+
+namespace hardening {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "pyroma-hardening-XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+std::string TempDir::Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+
+std::vector<std::string> TempDir::Names() const {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path) { return fs::exists(path); }
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+bool RecordingKeyboard::Showed(std::string_view text) const {
+  return std::any_of(screens_.begin(), screens_.end(),
+                     [&](const std::string& s) { return s.find(text) != std::string::npos; });
+}
+
+FaultRun RunWithFault(const std::function<void()>& routine, int n, const FaultMode& mode) {
+  FaultRun run;
+  run.n = n;
+  run.errnum = mode.errnum;
+  platform::FaultPlan plan;
+  if (n > 0) plan.FailNthAny(n, mode.errnum, mode.persistent);
+  plan.SetTornWrites(mode.torn);
+  platform::ScopedFaultPlan scope(plan);
+  platform::ScopedThrowingFatalHandler fatal;
+  try {
+    routine();
+  } catch (const platform::FatalIoException& e) {
+    run.fatal = true;
+    run.fatalErrnum = e.errnum;
+    run.fatalMessage = e.what();
+  }
+  run.operations = plan.total();
+  run.failures = plan.failures();
+  return run;
+}
+
+int CountOperations(const std::function<void()>& routine) {
+  FaultRun run = RunWithFault(routine, 0, FaultMode{});
+  if (run.fatal) throw std::runtime_error("the routine failed without a fault: " + run.fatalMessage);
+  return run.operations;
+}
+
+}  // namespace hardening

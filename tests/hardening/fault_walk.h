@@ -1,0 +1,84 @@
+// Fault walks: run a database routine once to count its file operations,
+// then once for every operation n, with the n-th made to fail, and report
+// how each run ended, so that a test can check what is on the disk and what
+// the user was told after every single failure.
+//
+// The fatal path is caught with the throwing handler (the program would end
+// there); a dialog's own message is found in the screens recorded at every
+// key the routine read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace hardening {
+
+// A fresh directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string Path(std::string_view name) const;
+  // The names in the directory, sorted.
+  std::vector<std::string> Names() const;
+
+ private:
+  std::string dir_;
+};
+
+std::string ReadBytes(const std::string& path);  // "" when missing
+bool Exists(const std::string& path);
+void WriteBytes(const std::string& path, std::string_view bytes);
+
+// Script keys; the screen as text is kept at every key read.
+class RecordingKeyboard : public platform::Keyboard {
+ public:
+  RecordingKeyboard(const platform::Screen& screen, platform::ScriptKeyboard keys)
+      : screen_(screen), keys_(std::move(keys)) {}
+  int ReadKeyCode() override {
+    screens_.push_back(screen_.Text());
+    return keys_.ReadKeyCode();
+  }
+  bool KeyPressed() override { return keys_.KeyPressed(); }
+  // True when some screen shown while waiting for a key held text.
+  bool Showed(std::string_view text) const;
+
+ private:
+  const platform::Screen& screen_;
+  platform::ScriptKeyboard keys_;
+  std::vector<std::string> screens_;
+};
+
+struct FaultRun {
+  int n = 0;              // the operation made to fail (0: none)
+  int errnum = 0;         // the errno injected
+  bool fatal = false;     // the fatal path was taken
+  int fatalErrnum = 0;
+  std::string fatalMessage;
+  int operations = 0;     // file operations the run made
+  int failures = 0;       // operations that failed
+};
+
+struct FaultMode {
+  int errnum = 5;           // EIO
+  bool persistent = false;  // every later operation fails too (a full disk)
+  bool torn = false;        // a failing write first writes half of its bytes
+};
+
+// Runs `routine` with the n-th file operation (of any kind, counted from 1)
+// failing; n == 0 runs it without a fault.
+FaultRun RunWithFault(const std::function<void()>& routine, int n, const FaultMode& mode);
+
+// The operations `routine` makes without a fault.
+int CountOperations(const std::function<void()>& routine);
+
+}  // namespace hardening

@@ -1,0 +1,49 @@
+// Every input a fuzzer found to crash the program, or to break an invariant,
+// as a row of an ordinary table per component.  The inputs are also in the
+// fuzz corpus (fuzz/corpus/<target>/regression_*), so the fuzz replay runs
+// them through the full invariant checks as well; here each row states the
+// behaviour that was fixed.  Run under the sanitizer build, a row whose fix
+// is undone fails there even where the ordinary build would not notice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_translate.h"
+
+namespace hardening {
+namespace {
+
+using namespace std::string_literals;
+
+struct KeyRow {
+  std::string name;
+  std::string bytes;
+  bool utf8;
+  std::size_t consumed;     // bytes taken by the first key
+  std::vector<int> codes;   // its codes; empty: only checked to be one extended key
+};
+
+TEST(KeyTranslationRegressions, SequencesFromTheFuzzer) {
+  const std::vector<KeyRow> rows = {
+      // An SS3 modifier of a dozen digits overflowed an int while it was read.
+      {"SS3 with a long modifier", "\x1bO666666666666P"s, true, 15, {}},
+      {"SS3 with a long modifier, unfinished", "\x1bO66666666666666666666"s, true, 1, {27}},
+      {"CSI with a long parameter", "\x1b[99999999999999999999~"s, true, 23, {}},
+  };
+  for (const KeyRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::DecodedKey k = platform::DecodeKey(row.bytes, row.utf8, true);
+    EXPECT_EQ(k.consumed, row.consumed);
+    if (row.codes.empty()) {
+      // One key or none, never loose characters.
+      EXPECT_TRUE(k.codes.empty() || (k.codes.size() == 2 && k.codes[0] == 0 && k.codes[1] > 0));
+    } else {
+      EXPECT_EQ(k.codes, row.codes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hardening
