@@ -15,13 +15,20 @@ SearchStatus RangeOf(double t) {
   return SearchStatus::kOk;
 }
 
+// T, T*T, (T*T)*T and 1/T, formed once for every product evaluated at T.
+struct Powers {
+  explicit Powers(LD t) : t(t), t2(t * t), t3(t2 * t), inv(1.0L / t) {}
+  LD t, t2, t3, inv;
+};
+
 // -Hs(T) of one mole, in the order the formula is written.
+LD NegativeSolidHeat(const chem::ReactionTerm& p, const Powers& w, const InitialPowers& ip) {
+  return -static_cast<LD>(p.a) * (w.t - ip.t0) - static_cast<LD>(p.b) * (w.t2 - ip.t0Square) +
+         static_cast<LD>(p.c) * (w.inv - ip.t0Reciprocal) -
+         static_cast<LD>(p.d) * (w.t3 - ip.t0Cube);
+}
 LD NegativeSolidHeat(const chem::ReactionTerm& p, LD t, const InitialPowers& ip) {
-  LD t2 = t * t;
-  LD t3 = t2 * t;
-  LD inv = 1.0L / t;
-  return -static_cast<LD>(p.a) * (t - ip.t0) - static_cast<LD>(p.b) * (t2 - ip.t0Square) +
-         static_cast<LD>(p.c) * (inv - ip.t0Reciprocal) - static_cast<LD>(p.d) * (t3 - ip.t0Cube);
+  return NegativeSolidHeat(p, Powers(t), ip);
 }
 
 }  // namespace
@@ -95,31 +102,72 @@ double MeltModelHeat(const ProductTable& products, double t, const InitialPowers
   return sum;
 }
 
+namespace {
+
+// S(T) for one search: the molten fractions cannot change while it runs, so
+// the first two steps of every molten branch are taken once, up front.  Each
+// evaluation then gives exactly what MeltModelHeat gives.
+class MeltHeat {
+ public:
+  MeltHeat(const ProductTable& products, const InitialPowers& ip) : pt_(products), ip_(ip) {
+    for (int j = 0; j < pt_.count; ++j) {
+      int i = pt_.meltOrder[j];
+      const chem::ReactionTerm& p = pt_.terms[i];
+      double v = R6(NegativeSolidHeat(p, p.tm, ip));
+      atMelt_[j] = R6(static_cast<LD>(v) - static_cast<LD>(pt_.moltenFraction[i]) * p.dHm);
+    }
+  }
+
+  double operator()(double t) const {
+    const Powers w(t);
+    double sum = 0;
+    for (int j = 0; j < pt_.count; ++j) {
+      const chem::ReactionTerm& p = pt_.terms[pt_.meltOrder[j]];
+      double v = t >= p.tm ? R6(static_cast<LD>(atMelt_[j]) -
+                                static_cast<LD>(p.cpm) * (static_cast<LD>(t) - p.tm))
+                           : R6(NegativeSolidHeat(p, w, ip_));
+      // v and the sum are Real6 values already: times 1, or added to 0, they stay as they are.
+      double term = p.coefficient == 1 ? v : R6(static_cast<LD>(v) * p.coefficient);
+      sum = j == 0 ? term : R6(static_cast<LD>(sum) + term);
+    }
+    return sum;
+  }
+
+ private:
+  const ProductTable& pt_;
+  const InitialPowers& ip_;
+  std::array<double, chem::kMaxTerms> atMelt_{};
+};
+
+}  // namespace
+
 SearchStatus MeltSearchUp(const ProductTable& products, double hr, double& t,
                           const InitialPowers& ip) {
+  const MeltHeat heat(products, ip);
   SearchStatus st;
   do {
     t = R6(static_cast<LD>(t) + 10);
     if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  } while (!(MeltModelHeat(products, t, ip) < hr));
+  } while (!(heat(t) < hr));
   do {
     t = R6(static_cast<LD>(t) - 1);
     if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  } while (!(MeltModelHeat(products, t, ip) > hr));
+  } while (!(heat(t) > hr));
   return SearchStatus::kOk;
 }
 
 SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
                             const InitialPowers& ip) {
+  const MeltHeat heat(products, ip);
   SearchStatus st;
   do {
     t = R6(static_cast<LD>(t) - 10);
     if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  } while (!(MeltModelHeat(products, t, ip) > hr));
+  } while (!(heat(t) > hr));
   do {
     t = R6(static_cast<LD>(t) + 1);
     if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  } while (!(MeltModelHeat(products, t, ip) < hr));
+  } while (!(heat(t) < hr));
   return SearchStatus::kOk;
 }
 
