@@ -93,7 +93,7 @@ std::string BuildFillerText(const CalcState& s, int fillerProduct, double netAmo
 }
 
 SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& settings,
-                             const PointCallback& onPoint) {
+                             const PointCallback& onPoint, const StartCallback& onStart) {
   SeriesRun run{StartCalculation(data, settings.strictCpm, Mode::kFiller), {}, onPoint};
   CalcState& s = run.s;
   SeriesResult& res = run.result;
@@ -105,6 +105,7 @@ SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& set
   res.firstEstimate = s.firstEstimate;
   if (res.error) return res;
   ResetMelting(s);
+  if (onStart) onStart();
   double& amount = s.products.terms[filler].coefficient;
   for (;;) {
     res.error = SolveForTemperature(s);
@@ -120,7 +121,7 @@ SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& set
 }
 
 SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& settings,
-                           const PointCallback& onPoint) {
+                           const PointCallback& onPoint, const StartCallback& onStart) {
   SeriesRun run{StartCalculation(data, settings.strictCpm, Mode::kPrePass), {}, onPoint};
   CalcState& s = run.s;
   SeriesResult& res = run.result;
@@ -135,6 +136,7 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
   FinishPrePass(s);
   s.mode = Mode::kHeat;
   ResetMelting(s);
+  if (onStart) onStart();
 
   ProductTable& pt = s.products;
   const bool strict = s.strictCpm;

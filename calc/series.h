@@ -33,6 +33,10 @@ struct SeriesPoint {
   double heat = 0;         // heat series: H in cal (J) per turnover, negative; 0 for F
 };
 using PointCallback = std::function<void(const SeriesPoint&)>;
+// Called once the points begin (after the first estimate, the melting-data
+// check and, for the heat series, the pre-pass): the dialog writes its
+// heading row here, so a refusal before any point leaves no heading behind.
+using StartCallback = std::function<void()>;
 
 struct SeriesResult {
   std::optional<CalcError> error;  // the series stopped; points stored before it stay
@@ -53,9 +57,9 @@ std::string BuildFillerText(const CalcState& s, int fillerProduct, double netAmo
 
 // REQUIRES data.reaction.hasDiluent (without one nothing is computed).
 SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& settings,
-                             const PointCallback& onPoint = {});
+                             const PointCallback& onPoint = {}, const StartCallback& onStart = {});
 // The pre-pass (mode A) and the series; plot text: settings.equationText.
 SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& settings,
-                           const PointCallback& onPoint = {});
+                           const PointCallback& onPoint = {}, const StartCallback& onStart = {});
 
 }  // namespace calc

@@ -1,0 +1,293 @@
+// The calculation task on a virtual screen with scripted keys, over the
+// sample data file in a fresh directory: the reference rows as the window
+// shows them, the options window, the refusal windows, row 9 of both series
+// and the hand-over to the plot.
+#include "calc/calc_tasks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "calc/test_support.h"
+#include "core/fixed_text.h"
+
+namespace calc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Scripted keys; the screen is copied before every key is read.
+class RecordingKeyboard : public platform::Keyboard {
+ public:
+  explicit RecordingKeyboard(const platform::Screen& s) : screen_(s) {}
+  platform::ScriptKeyboard script;
+  std::vector<platform::Screen> shots;
+  int ReadKeyCode() override {
+    shots.push_back(screen_);
+    return script.ReadKeyCode();
+  }
+  bool KeyPressed() override { return script.KeyPressed(); }
+
+ private:
+  const platform::Screen& screen_;
+};
+
+class ReactionTaskTest : public ::testing::Test {
+ protected:
+  ReactionTaskTest() : keys(screen), console(screen, keys) {
+    dir = fs::temp_directory_path() /
+          ("calc_tasks_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fixture::TestDataPath("sample.TRD"), dir / "SAMPLE.TRD");
+    settings.dataFileName = (dir / "SAMPLE.TRD").string();
+    db::LoadCompoundIndex(settings, index);
+    ui::InitWindows(console);
+    ::setenv("PYROMA_GRAPHICS", "none", 1);
+  }
+  ~ReactionTaskTest() override { fs::remove_all(dir); }
+
+  // Runs the task with the equation already in the field: Enter takes it,
+  // Y confirms, Enter takes 298.15, then `option` and the keys after it.
+  void Run(const std::string& equation, const std::string& after) {
+    settings.equationText = equation;
+    keys.script.Enter().Text("Y").Enter().Text(after);
+    Task();
+  }
+  void Task() {
+    before = screen;
+    ReactionTask(console, settings, index, reaction, [this](ui::Console&, const PlotData& d) {
+      plotted = d;
+    });
+    EXPECT_EQ(keys.script.Remaining(), 0u);
+    EXPECT_EQ(console.windows.count, 0);
+    EXPECT_EQ(screen.Text(), before.Text());  // every window closed again
+  }
+
+  // Row r of the reaction window (frame 5,6 - 76,19) from its column 1.
+  static std::string Row(const platform::Screen& s, int r) { return s.RowText(6 + r).substr(5, 70); }
+  // Row r of a window whose frame starts at column x1, row y1.
+  static std::string Inner(const platform::Screen& s, int x1, int y1, int x2, int r) {
+    return s.RowText(y1 + r).substr(static_cast<std::size_t>(x1), static_cast<std::size_t>(x2 - x1 - 1));
+  }
+  static std::string Pad(const std::string& text, std::size_t width = 70) {
+    return text + std::string(width - text.size(), ' ');
+  }
+
+  fs::path dir;
+  platform::Screen screen;
+  platform::Screen before;
+  RecordingKeyboard keys;
+  ui::Console console;
+  core::Settings settings;
+  db::CompoundIndex index;
+  chem::Reaction reaction;
+  std::optional<PlotData> plotted;
+};
+
+struct ReferenceCase {
+  const char* file;
+  const char* equation;
+  bool strictCpm;
+  bool unitsCal;
+};
+
+TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
+  const ReferenceCase cases[] = {
+      {"demo_S_melting_model.txt", core::kDemoEquation, true, true},
+      {"demo_S_melting_model_joule.txt", core::kDemoEquation, true, false},
+      {"demo_S_solid_model.txt", core::kDemoEquation, false, true},
+      {"TiSi2_S_melting_model.txt", "1 Ti + 2 Si = 1 TiSi2", true, true},
+      {"thermite_S_solid_model.txt", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", false, true},
+  };
+  for (const ReferenceCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    settings.strictCpm = c.strictCpm;
+    core::SetUnitsCal(settings, c.unitsCal);
+    settings.reloadIndex = true;
+    keys.shots.clear();
+    Run(c.equation, "S ");
+    const platform::Screen& s = keys.shots.back();  // waiting for the key after the result
+    EXPECT_EQ(Row(s, 7), Pad(" Initial temperature (K)  298.15"));
+    std::ifstream in(fixture::TestDataPath(c.file));
+    int r = 8;
+    for (std::string line; std::getline(in, line); ++r) EXPECT_EQ(Row(s, r), Pad(line)) << r;
+    if (r <= 12) {  // five rows fill the window to its last row
+      EXPECT_EQ(Row(s, r), Pad(""));
+    }
+    EXPECT_EQ(s.GetCell(7, 6 + r - 1).attr, 0x2E);  // yellow on green
+    EXPECT_EQ(s.CursorScreenY(), 6 + r - 1);         // the last row is not ended
+  }
+}
+
+TEST_F(ReactionTaskTest, OptionsWindowWithAndWithoutADiluent) {
+  Run(core::kDemoEquation, "\x1b");
+  const platform::Screen& s = keys.shots.back();  // the options window waiting for its key
+  auto row = [&](int r) { return Inner(s, 10, 14, 72, r); };
+  EXPECT_EQ(s.RowText(14).substr(9, 63),
+            "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+            " Options for calculation "
+            "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(row(1), Pad("", 61));
+  EXPECT_EQ(row(2), Pad(" (S)  Single step calculation of adiabatic temperature", 61));
+  EXPECT_EQ(row(3), Pad(" (F)  Filler vs. adiabatic temperature plot", 61));
+  EXPECT_EQ(row(4), Pad(" (T)  Temperature vs. heat of reaction plot", 61));
+  EXPECT_EQ(row(5), Pad("", 61));
+  EXPECT_EQ(row(6), Pad("  Press a white key to select option or", 61));
+  EXPECT_EQ(row(7), Pad("  hit <Esc> key to return to main menu ", 61));
+  EXPECT_EQ(s.GetCell(13, 16).attr, 0x5F);  // the hot key in white on magenta
+  EXPECT_EQ(s.GetCell(12, 16).attr, 0x5E);
+  EXPECT_EQ(s.GetCell(17, 16).attr, 0x5E);
+
+  // No diluent: two lines, and F runs the single step.
+  keys.shots.clear();
+  Run("1 Ti + 2 Si = 1 TiSi2", "F ");
+  const platform::Screen& o = keys.shots[3];
+  EXPECT_EQ(Inner(o, 10, 14, 72, 2), Pad(" (S)  Single step calculation of adiabatic temperature", 61));
+  EXPECT_EQ(Inner(o, 10, 14, 72, 3), Pad(" (T)  Temperature vs. heat of reaction plot", 61));
+  EXPECT_EQ(Row(keys.shots.back(), 10),
+            Pad(" Combustion product partially molten -  Adiabatic temperature  1773 K"));
+  EXPECT_FALSE(plotted.has_value());
+}
+
+TEST_F(ReactionTaskTest, EscInTheOptionsWindowEndsTheTask) {
+  Run(core::kDemoEquation, "\x1b");
+  EXPECT_FALSE(plotted.has_value());
+  EXPECT_EQ(settings.equationText, core::kDemoEquation);
+}
+
+struct RefusalCase {
+  const char* equation;
+  bool checkBalance;
+  const char* title;
+  std::vector<std::string> rows;
+};
+
+TEST_F(ReactionTaskTest, RefusalWindows) {
+  const RefusalCase cases[] = {
+      {"1 Xx = 1 Ti", false, " No data for reactant ",
+       {" There were no data found for reactant Xx", " Your options are : ",
+        " A) Enter another reaction", " B) Enter thermodynamic data for Xx"}},
+      {"1 Ti + 2 Si = 1 Yy", false, " No data for product ",
+       {" There are no or unsufficient data for", " product Yy (not found)",
+        " Your options are : ", " A) Enter another reaction", " B) Enter adequate data for Yy"}},
+      {"1 TiSi2 = 1 Ti + 2 Si", true, " No exothermic reaction ",
+       {" This reaction does not seem to be exothermic", " (dho= +  32.100 kcal)",
+        " Your options are : ", " A) Check the reaction equation",
+        " B) Check the sign of the heat(s) of formation"}},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.equation);
+    settings.checkBalance = c.checkBalance;
+    keys.shots.clear();
+    Run(c.equation, "\r\x1b");  // Enter is ignored by the error window, Esc closes it
+    const platform::Screen& s = keys.shots.back();
+    const bool exo = std::string(c.title) == " No exothermic reaction ";
+    const int x2 = exo ? 62 : 63;
+    EXPECT_NE(s.RowText(12).find(c.title), std::string::npos);
+    EXPECT_EQ(Inner(s, 15, 12, x2, 1), Pad("", x2 - 16));
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(Inner(s, 15, 12, x2, 2 + static_cast<int>(i)), Pad(c.rows[i], x2 - 16));
+    // The last row of the exothermic window fills its width: the cursor wraps
+    // before the line ends, and the prompt stands one row lower.
+    EXPECT_EQ(Inner(s, 15, 12, x2, (exo ? 4 : 3) + static_cast<int>(c.rows.size())),
+              Pad(" Hit <esc> to resume ", x2 - 16));
+    EXPECT_EQ(s.GetCell(17, 14).attr, 0x4E);  // yellow on red
+    EXPECT_EQ(settings.equationText, c.equation);
+  }
+}
+
+TEST_F(ReactionTaskTest, FillerSeriesRow9AndHandOver) {
+  settings.strictCpm = false;
+  Run(core::kDemoEquation, "F");
+  ASSERT_TRUE(plotted.has_value());
+  SeriesResult expected = RunFillerSeries(fixture::Prepared(core::kDemoEquation), settings);
+  EXPECT_EQ(plotted->count, 501);
+  EXPECT_EQ(plotted->seriesT, expected.plot.seriesT);
+  EXPECT_EQ(plotted->seriesX, expected.plot.seriesX);
+  EXPECT_EQ(plotted->text, "x ZrB2 + 2 Al + 1 WO3 + 1 C = x ZrB2 + 1 Al2O3 + 1 WC");
+  EXPECT_EQ(plotted->name, "ZrB2");
+  EXPECT_EQ(plotted->unitName, "cal");
+  // The program-wide reaction holds the species' data now.
+  EXPECT_EQ(reaction.products[1].formula, "Al2O3");
+  EXPECT_EQ(reaction.products[1].tm, 2327);
+}
+
+// The plot hand-over sees the screen as the series left it.
+TEST_F(ReactionTaskTest, SeriesRowsAsTheyEnd) {
+  std::vector<std::string> lastRows;
+  auto capture = [&](ui::Console& c, const PlotData&) { lastRows.push_back(Row(c.screen, 9)); };
+  settings.equationText = core::kDemoEquation;
+  settings.strictCpm = false;
+  keys.script.Enter().Text("Y").Enter().Text("F");
+  ReactionTask(console, settings, index, reaction, capture);
+  settings.strictCpm = true;
+  keys.script.Enter().Text("Y").Enter().Text("T");
+  ReactionTask(console, settings, index, reaction, capture);
+  core::SetUnitsCal(settings, false);
+  settings.reloadIndex = true;
+  keys.script.Enter().Text("Y").Enter().Text("T");
+  ReactionTask(console, settings, index, reaction, capture);
+  ASSERT_EQ(lastRows.size(), 3u);
+  // 10.02 mol is wider than its field and covers the comma.
+  EXPECT_EQ(lastRows[0], Pad(" Diluent amount  10.02 adiabatic temperature  1328 K"));
+  EXPECT_EQ(lastRows[1], Pad(" Temperature  4131 K , heat of reaction  -324.79 kcal/M"));
+  SeriesResult joule = RunHeatSeries(fixture::Prepared(core::kDemoEquation, false), settings);
+  EXPECT_EQ(lastRows[2], Pad(" Temperature " + core::FixedText(joule.plot.seriesT.back(), 5, 0) +
+                             " K , heat of reaction " +
+                             core::FixedText(-joule.plot.seriesX.back(), 8, 2) + " kJ/M"));
+}
+
+TEST_F(ReactionTaskTest, TypedInitialTemperatureIsRoundedHalfToEven) {
+  settings.equationText = core::kDemoEquation;
+  // Esc empties the real field to 0; then 299.5 is pushed in from the right.
+  keys.script.Enter().Text("Y").Esc().Text("299.5").Enter().Text("T");
+  Task();
+  ASSERT_TRUE(plotted.has_value());
+  EXPECT_EQ(plotted->initialTemperature, 300);
+  EXPECT_EQ(plotted->seriesT[0], 300);  // the melting model's first point stands at T0
+  EXPECT_EQ(Row(keys.shots.back(), 7).substr(0, 32), " Initial temperature (K)  299.50");
+}
+
+TEST_F(ReactionTaskTest, ACalculationThatStopsShowsItsWindow) {
+  // A product whose heat capacity is too small for the heat: the search
+  // passes 20000 K and stops there.
+  db::ThermoRecord tiny;
+  tiny.formula = "Tiny";
+  tiny.minusDHf = 100;
+  tiny.a = 0.001;
+  tiny.tm = 30000;
+  tiny.dHm = 1;
+  tiny.cpm = 1;
+  ASSERT_TRUE(db::WriteThermoRecord(settings, 0, tiny));
+  db::LoadCompoundIndex(settings, index);
+  settings.checkBalance = false;
+  Run("1 Ti = 1 Tiny", "S\x1b");
+  const platform::Screen& s = keys.shots.back();
+  EXPECT_NE(s.RowText(12).find(" Temperature out of range "), std::string::npos);
+  EXPECT_EQ(Inner(s, 15, 12, 63, 2), Pad(" The temperature search stopped at 20100 K", 47));
+  EXPECT_EQ(Inner(s, 15, 12, 63, 3), Pad(" (T above 20000 K)", 47));
+}
+
+TEST_F(ReactionTaskTest, TheRealPlotScreenTakesTheSeries) {
+  settings.equationText = core::kDemoEquation;
+  keys.script.Enter().Text("Y").Enter().Text("T").Esc();  // Esc leaves the plot
+  ReactionTask(console, settings, index, reaction);
+  EXPECT_EQ(keys.script.Remaining(), 0u);
+  EXPECT_EQ(console.windows.count, 0);
+}
+
+TEST_F(ReactionTaskTest, EmptyEquationLeavesAtOnce) {
+  settings.equationText = "";
+  keys.script.Enter();
+  Task();
+  EXPECT_FALSE(plotted.has_value());
+}
+
+}  // namespace
+}  // namespace calc
