@@ -91,11 +91,20 @@ class ReactionTaskTest : public ::testing::Test {
 };
 
 struct ReferenceCase {
-  const char* file;
+  const char* file;  // the expected rows, or empty for `rows`
   const char* equation;
   bool strictCpm;
   bool unitsCal;
+  std::vector<std::string> rows = {};
 };
+
+std::vector<std::string> ExpectedRows(const ReferenceCase& c) {
+  if (std::string(c.file).empty()) return c.rows;
+  std::vector<std::string> rows;
+  std::ifstream in(fixture::TestDataPath(c.file));
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  return rows;
+}
 
 TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
   const ReferenceCase cases[] = {
@@ -104,9 +113,15 @@ TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
       {"demo_S_solid_model.txt", core::kDemoEquation, false, true},
       {"TiSi2_S_melting_model.txt", "1 Ti + 2 Si = 1 TiSi2", true, true},
       {"thermite_S_solid_model.txt", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", false, true},
+      // 44100 cal into 2 mol of TiC: 2*Hs(2103 K) = 44111 cal, 2*Hs(2102 K) = 44084 cal,
+      // far below its melting point (worked out apart from this program).
+      {"", "1 Ti + 1 C + 1 TiC = 2 TiC", false, true,
+       {" Combustion product solid -  Adiabatic temperature  2103 K"}},
+      {"", "1 Ti + 1 C + 1 TiC = 2 TiC", true, true,
+       {" Combustion product solid -  Adiabatic temperature  2102 K"}},
   };
   for (const ReferenceCase& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(testing::Message() << c.file << " " << c.equation);
     settings.strictCpm = c.strictCpm;
     core::SetUnitsCal(settings, c.unitsCal);
     settings.reloadIndex = true;
@@ -114,9 +129,8 @@ TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
     Run(c.equation, "S ");
     const platform::Screen& s = keys.shots.back();  // waiting for the key after the result
     EXPECT_EQ(Row(s, 7), Pad(" Initial temperature (K)  298.15"));
-    std::ifstream in(fixture::TestDataPath(c.file));
     int r = 8;
-    for (std::string line; std::getline(in, line); ++r) EXPECT_EQ(Row(s, r), Pad(line)) << r;
+    for (const std::string& line : ExpectedRows(c)) EXPECT_EQ(Row(s, r++), Pad(line)) << r;
     if (r <= 12) {  // five rows fill the window to its last row
       EXPECT_EQ(Row(s, r), Pad(""));
     }
