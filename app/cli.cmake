@@ -20,7 +20,7 @@ target_compile_definitions(pyroma_cli PRIVATE PYROMA_CLI_HAVE_PLOT=${pyroma_cli_
 
 pyroma_tests(cli_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_dialog_test.cpp
-  DEPS pyroma_cli pyroma_chem_tasks)
+  DEPS pyroma_cli pyroma_chem_tasks pyroma_calc_tasks)
 target_compile_definitions(cli_tests PRIVATE
   PYROMA_CLI_TESTDATA="${CMAKE_CURRENT_LIST_DIR}/testdata")
 

@@ -2,14 +2,22 @@
 // scripted keys, and the same equation on the command line.  The rows of the
 // window the dialog shows are the rows the command line writes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/cli.h"
+#include "calc/calc_tasks.h"
 #include "chem/dialog_test_keyboard.h"
 #include "chem/reaction_tasks.h"
+#include "db/thermo_file.h"
 #include "ui/console.h"
 
 namespace app {
@@ -84,6 +92,184 @@ TEST(CommandLineAndDialog, EquationWindowsHaveTheSameRows) {
     EXPECT_EQ(rows, WindowRows(keys.snaps[0], c.frame));
     EXPECT_NE(keys.snaps[0].RowText(c.frame.y1).find(" " + title + " "), std::string::npos)
         << title;
+  }
+}
+
+// Scripted keys; the screen is copied before every key is read.
+class RecordingKeyboard : public platform::Keyboard {
+ public:
+  explicit RecordingKeyboard(const platform::Screen& s) : screen_(s) {}
+  int ReadKeyCode() override {
+    shots.push_back(screen_);
+    return script.ReadKeyCode();
+  }
+  bool KeyPressed() override { return script.KeyPressed(); }
+
+  platform::ScriptKeyboard script;
+  std::vector<platform::Screen> shots;
+
+ private:
+  const platform::Screen& screen_;
+};
+
+namespace fs = std::filesystem;
+
+// The calculation task on a virtual screen and the command line, both over a
+// copy of the sample data file.
+class CalcBothWays : public ::testing::Test {
+ protected:
+  CalcBothWays() : keys(screen), console(screen, keys) {
+    std::string tmpl = (fs::temp_directory_path() / "pyroma_both_XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) != nullptr) dir = tmpl;
+    fs::copy_file(fs::path(PYROMA_CLI_TESTDATA) / "sample.TRD", dir / "SAMPLE.TRD");
+    data = (dir / "SAMPLE.TRD").string();
+    ui::InitWindows(console);
+    ::setenv("PYROMA_GRAPHICS", "none", 1);
+  }
+  ~CalcBothWays() override { fs::remove_all(dir); }
+
+  struct Case {
+    const char* equation;
+    bool solid = false;
+    bool joule = false;
+    bool noBalance = false;
+    const char* t0 = nullptr;  // typed into the field and given as --t0
+  };
+
+  // The dialog: the equation confirmed, the temperature taken or typed, then
+  // `option` and the keys after it.  Returns the screen before the last key.
+  platform::Screen Dialog(const Case& c, const std::string& option, calc::PlotData* plot = nullptr) {
+    core::Settings settings;
+    settings.dataFileName = data;
+    settings.strictCpm = !c.solid;
+    settings.checkBalance = !c.noBalance;
+    core::SetUnitsCal(settings, !c.joule);
+    settings.equationText = c.equation;
+    db::CompoundIndex index;
+    db::LoadCompoundIndex(settings, index);
+    chem::Reaction reaction;
+    keys.shots.clear();
+    keys.script.Enter().Text("Y");
+    if (c.t0) keys.script.Esc().Text(c.t0);
+    keys.script.Enter().Text(option);
+    calc::ReactionTask(console, settings, index, reaction,
+                       [plot](ui::Console&, const calc::PlotData& d) {
+                         if (plot) *plot = d;
+                       });
+    EXPECT_EQ(keys.script.Remaining(), 0u);
+    EXPECT_EQ(console.windows.count, 0);
+    return keys.shots.empty() ? screen : keys.shots.back();
+  }
+
+  int CommandLine(const Case& c, std::vector<std::string> args, std::string* out, std::string* err) {
+    args.insert(args.begin(), "pyroma");
+    args.insert(args.end(), {"--data", data});
+    if (c.solid) args.push_back("--solid-model");
+    if (c.joule) args.push_back("--joule");
+    if (c.noBalance) args.push_back("--no-balance-check");
+    if (c.t0) args.insert(args.end(), {"--t0", c.t0});
+    args.push_back(c.equation);
+    std::ostringstream o, e;
+    const int code = RunCommandLine(args, o, e);
+    *out = o.str();
+    *err = e.str();
+    return code;
+  }
+
+  fs::path dir;
+  std::string data;
+  platform::Screen screen;
+  RecordingKeyboard keys;
+  ui::Console console;
+};
+
+std::vector<std::string> TrimmedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(RightTrimmed(line));
+  return lines;
+}
+
+TEST_F(CalcBothWays, CalcPrintsTheRowsOfTheReactionWindow) {
+  const Case cases[] = {
+      {core::kDemoEquation},
+      {core::kDemoEquation, true},
+      {core::kDemoEquation, false, true},
+      {core::kDemoEquation, false, false, false, "1500"},
+      {"1 Ti + 2 Si = 1 TiSi2"},
+      {"1 Ti + 2 Si = 1 TiSi2", true, true, false, "299.5"},
+      {"2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", true},
+      {"1 Ti + 1 C = 1 TiC"},
+      {"1 Ti + 2 B = 1 TiB2", true},
+      {"1 Ni + 1 Al = 1 NiAl", false, false, false, "0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.equation) + (c.solid ? " solid" : "") + (c.joule ? " joule" : "") +
+                 (c.t0 ? std::string(" t0 ") + c.t0 : ""));
+    const platform::Screen s = Dialog(c, "S ");  // waiting for the key after the result
+    // Reaction window 5,6 - 76,19: the result rows stand below the initial
+    // temperature (row 7, or higher once seven rows have scrolled the window)
+    // and end at the cursor.
+    int first = 7;
+    while (first < 19 && s.RowText(first).find("Initial temperature (K)") == std::string::npos) ++first;
+    ASSERT_LT(first, 19);
+    std::vector<std::string> rows;
+    for (int y = first + 1; y <= s.CursorScreenY(); ++y) rows.push_back(RightTrimmed(s.RowText(y).substr(5, 70)));
+    std::string out, err;
+    EXPECT_EQ(CommandLine(c, {"calc"}, &out, &err), kExitResult) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_FALSE(rows.empty());
+    EXPECT_EQ(TrimmedLines(out), rows);
+  }
+}
+
+TEST_F(CalcBothWays, RefusalsOfTheCalculationHaveTheWindowsRows) {
+  const Case cases[] = {
+      {"1 Zr + 2 B = 1 ZrB2"},
+      {"1 Ti + 2 Si = 1 Yy", false, false, true},
+      {"1 TiSi2 = 1 Ti + 2 Si"},
+      {"1 TiSi2 = 1 Ti + 2 Si", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.equation) + (c.joule ? " joule" : ""));
+    const platform::Screen s = Dialog(c, "\x1b");  // the window waiting for Esc
+    std::string out, err;
+    EXPECT_EQ(CommandLine(c, {"calc"}, &out, &err), kExitBadInput);
+    std::string title;
+    const std::vector<std::string> rows = MessageRows(err, &title);
+    const Frame frame = title == "No exothermic reaction" ? Frame{15, 12, 62, 22} : Frame{15, 12, 63, 21};
+    EXPECT_NE(s.RowText(frame.y1).find(" " + title + " "), std::string::npos) << title;
+    EXPECT_EQ(rows, WindowRows(s, frame));
+  }
+}
+
+TEST_F(CalcBothWays, SeriesGiveTheDialogsPlotDataAtFullPrecision) {
+  struct SeriesCase {
+    Case c;
+    const char* option;
+    std::vector<std::string> command;
+  };
+  const SeriesCase cases[] = {
+      {{core::kDemoEquation}, "T", {"series", "heat", "--json"}},
+      {{core::kDemoEquation, true, true}, "T", {"series", "heat", "--json"}},
+      {{core::kDemoEquation, true}, "F", {"series", "filler", "--json"}},
+      {{core::kDemoEquation, false, false, false, "400"}, "F", {"series", "filler", "--json"}},
+  };
+  for (const SeriesCase& sc : cases) {
+    SCOPED_TRACE(std::string(sc.option) + (sc.c.solid ? " solid" : "") + (sc.c.joule ? " joule" : ""));
+    calc::PlotData plot;
+    Dialog(sc.c, sc.option, &plot);
+    std::string out, err;
+    ASSERT_EQ(CommandLine(sc.c, sc.command, &out, &err), kExitResult) << err;
+    const nlohmann::json j = nlohmann::json::parse(out);
+    EXPECT_EQ(j["temperature"]["values"].get<std::vector<double>>(), plot.seriesT);
+    EXPECT_EQ(j["x"]["values"].get<std::vector<double>>(), plot.seriesX);
+    EXPECT_EQ(j["count"].get<int>(), plot.count);
+    EXPECT_EQ(j["text"], plot.text);
+    EXPECT_EQ(j["name"], plot.name);
+    EXPECT_EQ(j["initialTemperature"]["value"].get<double>(), plot.initialTemperature);
+    EXPECT_EQ(j["adiabaticTemperature"]["value"].get<double>(), plot.adiabaticT);
+    EXPECT_EQ(j["moltenPercent"]["value"].get<double>(), plot.moltenPercent);
   }
 }
 
