@@ -10,7 +10,7 @@
 
 #include "core/real6.h"
 
-namespace calc {
+namespace core {
 namespace {
 
 double Reference(long double v) {
@@ -61,4 +61,4 @@ TEST(Rounding, RandomMantissasTiesAndNearTies) {
 }
 
 }  // namespace
-}  // namespace calc
+}  // namespace core
