@@ -5,7 +5,10 @@
 namespace chem {
 
 bool ElementSumIsZero(double sum, double magnitude) {
-  return std::fabs(sum) <= kBalanceTolerance * magnitude;
+  // An amount beyond the 6-byte range is infinite, and so is its scale:
+  // inf <= inf must not pass for a zero sum.
+  return std::isfinite(sum) && std::isfinite(magnitude) &&
+         std::fabs(sum) <= kBalanceTolerance * magnitude;
 }
 
 BalanceCheck CheckElementBalance(const Reaction& reaction) {

@@ -5,7 +5,8 @@
 // most 10 characters, finite 6-byte-real coefficients and no formula twice
 // on one side; a failure has one of the parser's messages and marks a column
 // of the text with " ;" appended.  The balance names a failing scan or an
-// element; the diluent step pairs only equal formulas and negates each
+// element, and passes no equation whose element sums are not finite zeros;
+// the diluent step pairs only equal formulas and negates each
 // paired reactant once.
 #include <cmath>
 #include <cstdint>
@@ -55,16 +56,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const chem::BalanceCheck balance = chem::CheckElementBalance(parsed);
   switch (balance.outcome) {
-    case chem::BalanceCheck::Outcome::kBalanced:
+    case chem::BalanceCheck::Outcome::kBalanced: {
+      // Every element sums to zero within its scale, and both are finite.
+      chem::ElementCounts counts;
+      for (int r = 0; r < parsed.reactantCount; ++r)
+        FUZZ_CHECK(chem::ScanFormula(parsed.reactants[r].formula, parsed.reactants[r].coefficient, &counts).ok);
+      for (int p = 0; p < parsed.productCount; ++p)
+        FUZZ_CHECK(chem::ScanFormula(parsed.products[p].formula, -parsed.products[p].coefficient, &counts).ok);
+      for (int e = 0; e < counts.count; ++e) {
+        FUZZ_CHECK(std::isfinite(counts.amounts[e]) && std::isfinite(counts.magnitudes[e]));
+        FUZZ_CHECK(chem::ElementSumIsZero(counts.amounts[e], counts.magnitudes[e]));
+      }
       break;
+    }
     case chem::BalanceCheck::Outcome::kBadFormula:
       FUZZ_CHECK(!balance.badFormula.ok);
       FUZZ_CHECK(!balance.badFormula.message.empty());
       break;
     case chem::BalanceCheck::Outcome::kUnbalanced:
       FUZZ_CHECK(chem::FindElement(balance.symbol) <= chem::kElementCount);
-      FUZZ_CHECK(!std::isnan(balance.sum));
-      FUZZ_CHECK(balance.sum != 0);
+      FUZZ_CHECK(balance.sum != 0);  // NaN (amounts beyond the range) included
       break;
   }
 

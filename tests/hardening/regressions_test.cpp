@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chem/balance.h"
+#include "chem/equation.h"
 #include "platform/key_translate.h"
 
 namespace hardening {
@@ -42,6 +44,34 @@ TEST(KeyTranslationRegressions, SequencesFromTheFuzzer) {
     } else {
       EXPECT_EQ(k.codes, row.codes);
     }
+  }
+}
+
+struct BalanceRow {
+  std::string name;
+  std::string equation;
+  chem::BalanceCheck::Outcome outcome;
+  std::string symbol;  // the element named when unbalanced
+};
+
+TEST(BalanceRegressions, ElementSumsBeyondTheRealRange) {
+  using Outcome = chem::BalanceCheck::Outcome;
+  const std::vector<BalanceRow> rows = {
+      // Nine atoms times 1e38 is beyond the 6-byte range: the amount became
+      // infinite, its scale too, and the check took inf <= inf for zero.
+      {"an overflowing reactant passed as balanced", "1e38 C9 = 1 C", Outcome::kUnbalanced, "C"},
+      {"overflow on both sides", "1e38 PPPCPC =1e38 PPPPP2", Outcome::kUnbalanced, "P"},
+      {"the same amount beyond the range on both sides", "1e38 Al9 = 1e38 Al9", Outcome::kUnbalanced,
+       "Al"},
+      {"the largest amounts that fit still balance", "1.8e37 C9 = 1.8e37 C9", Outcome::kBalanced, ""},
+  };
+  for (const BalanceRow& row : rows) {
+    SCOPED_TRACE(row.name + ": " + row.equation);
+    const chem::EquationParse parse = chem::ParseEquation(row.equation);
+    ASSERT_TRUE(parse.ok) << parse.message;
+    const chem::BalanceCheck check = chem::CheckElementBalance(parse.reaction);
+    EXPECT_EQ(check.outcome, row.outcome);
+    EXPECT_EQ(check.symbol, row.symbol);
   }
 }
 
