@@ -2,10 +2,9 @@
 // commands of cli_commands.h.
 #include "app/cli.h"
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <numeric>
-
-#include <CLI/CLI.hpp>
 
 #include "app/cli_commands.h"
 #include "platform/fatal.h"
@@ -59,10 +58,11 @@ void AddCalcOptions(CLI::App* sub, CalcOptions& o, std::vector<std::string>& wor
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CLI::App app{"PYROMA computes the adiabatic temperature of exothermic solid reactions.\n"
-               "Without arguments it starts the interactive program; with a command it\n"
-               "computes for scripts, with the dialogs' own rules and messages.",
-               "pyroma"};
+  CLI::App app{
+      "PYROMA computes the adiabatic temperature of exothermic solid reactions.\n"
+      "Without arguments it starts the interactive program; with a command it\n"
+      "computes for scripts, with the dialogs' own rules and messages.",
+      "pyroma"};
   app.set_version_flag("--version", "pyroma " PYROMA_VERSION);
   app.require_subcommand(1);
   app.footer(kFooter);
@@ -76,8 +76,8 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       "calc", "Single-step calculation: prints the result rows of the reaction window");
   AddCalcOptions(calcCmd, calcOptions, calcWords);
 
-  CLI::App* seriesCmd = app.add_subcommand(
-      "series", "A series as CSV (point, temperature, diluent amount or heat)");
+  CLI::App* seriesCmd =
+      app.add_subcommand("series", "A series as CSV (point, temperature, diluent amount or heat)");
   seriesCmd->require_subcommand(1);
   cli::SeriesOptions heatOptions, fillerOptions;
   std::vector<std::string> heatWords, fillerWords;
@@ -120,10 +120,13 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   std::string importCsv, importOut;
   bool importForce = false;
   CLI::App* importCmd = dbCmd->add_subcommand(
-      "import", "Builds a data file from CSV, sorted as the program sorts; refuses bad rows "
-                "with their line number");
-  importCmd->add_option("csv", importCsv, "CSV with the header " + std::string(
-                            "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment"))
+      "import",
+      "Builds a data file from CSV, sorted as the program sorts; refuses bad rows "
+      "with their line number");
+  importCmd
+      ->add_option("csv", importCsv,
+                   "CSV with the header " +
+                       std::string("formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment"))
       ->required()
       ->type_name("CSV");
   importCmd->add_option("out", importOut, "The data file to write, e.g. THERMO.TRD")

@@ -23,7 +23,9 @@ std::string ReadFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-fs::path TestData(const std::string& name) { return fs::path(PYROMA_CLI_TESTDATA) / name; }
+fs::path TestData(const std::string& name) {
+  return fs::path(PYROMA_CLI_TESTDATA) / name;
+}
 
 struct Outcome {
   int code = -1;

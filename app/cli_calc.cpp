@@ -3,9 +3,8 @@
 // balance check (when on), diluents, data lookup in the data file, reaction
 // data, then the single step or a series.
 #include <cmath>
-#include <ostream>
-
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "app/cli_commands.h"
 #include "app/cli_plot.h"
@@ -25,14 +24,21 @@ ordered_json Figure(double value, const std::string& unit) {
   return ordered_json{{"value", value}, {"unit", unit}};
 }
 
-std::string KiloUnit(const core::Settings& s) { return "k" + s.unitName + "/mol"; }
-std::string SmallUnit(const core::Settings& s) { return s.unitName + "/mol"; }
+std::string KiloUnit(const core::Settings& s) {
+  return "k" + s.unitName + "/mol";
+}
+std::string SmallUnit(const core::Settings& s) {
+  return s.unitName + "/mol";
+}
 
 const char* StateName(calc::ProductState state) {
   switch (state) {
-    case calc::ProductState::kSolid: return "solid";
-    case calc::ProductState::kPartiallyMolten: return "partially molten";
-    case calc::ProductState::kMeltsDown: return "melts down";
+    case calc::ProductState::kSolid:
+      return "solid";
+    case calc::ProductState::kPartiallyMolten:
+      return "partially molten";
+    case calc::ProductState::kMeltsDown:
+      return "melts down";
   }
   return "";
 }
@@ -88,7 +94,8 @@ int PrepareReaction(const CalcOptions& o, core::Settings& settings, calc::Reacti
   return kExitResult;
 }
 
-ordered_json CommonJson(const CalcOptions& o, const core::Settings& s, const calc::ReactionData& d) {
+ordered_json CommonJson(const CalcOptions& o, const core::Settings& s,
+                        const calc::ReactionData& d) {
   ordered_json j;
   j["equation"] = o.equation;
   j["dataFile"] = s.dataFileName;
@@ -152,9 +159,8 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
               "equation\n";
     return kExitBadInput;
   }
-  const calc::SeriesResult r = kind == SeriesKind::kFiller
-                                   ? calc::RunFillerSeries(data, settings)
-                                   : calc::RunHeatSeries(data, settings);
+  const calc::SeriesResult r = kind == SeriesKind::kFiller ? calc::RunFillerSeries(data, settings)
+                                                           : calc::RunHeatSeries(data, settings);
   if (r.error) {
     io.err << CalcErrorText(*r.error, settings);
     return kExitBadInput;
@@ -190,7 +196,8 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
                                       {"legendPercent", Figure(plot.legendPercent[k], "%")}});
     }
     j["products"] = std::move(products);
-    j["meltOrder"] = std::vector<int>(plot.meltOrder.begin(), plot.meltOrder.begin() + plot.productCount);
+    j["meltOrder"] =
+        std::vector<int>(plot.meltOrder.begin(), plot.meltOrder.begin() + plot.productCount);
     j["temperature"] = ordered_json{{"unit", "K"}, {"values", plot.seriesT}};
     j["x"] = ordered_json{{"name", xName}, {"unit", xUnit}, {"values", plot.seriesX}};
     if (!o.csvFile.empty() && !WriteOutput(o.csvFile, csv, io)) return kExitIoError;

@@ -1,9 +1,8 @@
 // pyroma weight and pyroma db list|export|import: the formula scanner and the
 // data-file codecs of the dialogs, with text and CSV in and out.
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
-
-#include <nlohmann/json.hpp>
 
 #include "app/cli_commands.h"
 #include "chem/formula.h"
@@ -83,8 +82,8 @@ int RunWeight(const std::vector<std::string>& formulas, bool json, Streams io) {
   // All or nothing: a script gets either every weight or the message.
   for (const std::string& f : formulas) {
     if (f.size() > chem::kFormulaScanLength) {
-      io.err << BadFormulaText(f, "A formula has at most " +
-                                      std::to_string(chem::kFormulaScanLength) + " characters");
+      io.err << BadFormulaText(
+          f, "A formula has at most " + std::to_string(chem::kFormulaScanLength) + " characters");
       return kExitBadInput;
     }
     chem::ElementCounts counts;

@@ -37,8 +37,8 @@ struct Frame {
 std::vector<std::string> WindowRows(const platform::Screen& s, Frame f) {
   std::vector<std::string> rows;
   for (int y = f.y1 + 1; y < f.y2; ++y) {
-    std::string row = RightTrimmed(
-        s.RowText(y).substr(static_cast<std::size_t>(f.x1), static_cast<std::size_t>(f.x2 - f.x1 - 1)));
+    std::string row = RightTrimmed(s.RowText(y).substr(static_cast<std::size_t>(f.x1),
+                                                       static_cast<std::size_t>(f.x2 - f.x1 - 1)));
     if (row.empty() || row.find("<esc>") != std::string::npos) continue;
     rows.push_back(row);
   }
@@ -84,8 +84,9 @@ TEST(CommandLineAndDialog, EquationWindowsHaveTheSameRows) {
 
     std::ostringstream out, err;
     // No data file is needed: every one of these stops before the lookup.
-    EXPECT_EQ(RunCommandLine({"pyroma", "calc", "--data", "/nonexistent/X.TRD", c.equation}, out, err),
-              kExitBadInput);
+    EXPECT_EQ(
+        RunCommandLine({"pyroma", "calc", "--data", "/nonexistent/X.TRD", c.equation}, out, err),
+        kExitBadInput);
     std::string title;
     const std::vector<std::string> rows = MessageRows(err.str(), &title);
     EXPECT_GE(rows.size(), 2u);
@@ -138,7 +139,8 @@ class CalcBothWays : public ::testing::Test {
 
   // The dialog: the equation confirmed, the temperature taken or typed, then
   // `option` and the keys after it.  Returns the screen before the last key.
-  platform::Screen Dialog(const Case& c, const std::string& option, calc::PlotData* plot = nullptr) {
+  platform::Screen Dialog(const Case& c, const std::string& option,
+                          calc::PlotData* plot = nullptr) {
     core::Settings settings;
     settings.dataFileName = data;
     settings.strictCpm = !c.solid;
@@ -161,7 +163,8 @@ class CalcBothWays : public ::testing::Test {
     return keys.shots.empty() ? screen : keys.shots.back();
   }
 
-  int CommandLine(const Case& c, std::vector<std::string> args, std::string* out, std::string* err) {
+  int CommandLine(const Case& c, std::vector<std::string> args, std::string* out,
+                  std::string* err) {
     args.insert(args.begin(), "pyroma");
     args.insert(args.end(), {"--data", data});
     if (c.solid) args.push_back("--solid-model");
@@ -211,10 +214,12 @@ TEST_F(CalcBothWays, CalcPrintsTheRowsOfTheReactionWindow) {
     // temperature (row 7, or higher once seven rows have scrolled the window)
     // and end at the cursor.
     int first = 7;
-    while (first < 19 && s.RowText(first).find("Initial temperature (K)") == std::string::npos) ++first;
+    while (first < 19 && s.RowText(first).find("Initial temperature (K)") == std::string::npos)
+      ++first;
     ASSERT_LT(first, 19);
     std::vector<std::string> rows;
-    for (int y = first + 1; y <= s.CursorScreenY(); ++y) rows.push_back(RightTrimmed(s.RowText(y).substr(5, 70)));
+    for (int y = first + 1; y <= s.CursorScreenY(); ++y)
+      rows.push_back(RightTrimmed(s.RowText(y).substr(5, 70)));
     std::string out, err;
     EXPECT_EQ(CommandLine(c, {"calc"}, &out, &err), kExitResult) << err;
     EXPECT_EQ(err, "");
@@ -237,7 +242,8 @@ TEST_F(CalcBothWays, RefusalsOfTheCalculationHaveTheWindowsRows) {
     EXPECT_EQ(CommandLine(c, {"calc"}, &out, &err), kExitBadInput);
     std::string title;
     const std::vector<std::string> rows = MessageRows(err, &title);
-    const Frame frame = title == "No exothermic reaction" ? Frame{15, 12, 62, 22} : Frame{15, 12, 63, 21};
+    const Frame frame =
+        title == "No exothermic reaction" ? Frame{15, 12, 62, 22} : Frame{15, 12, 63, 21};
     EXPECT_NE(s.RowText(frame.y1).find(" " + title + " "), std::string::npos) << title;
     EXPECT_EQ(rows, WindowRows(s, frame));
   }
@@ -256,7 +262,8 @@ TEST_F(CalcBothWays, SeriesGiveTheDialogsPlotDataAtFullPrecision) {
       {{core::kDemoEquation, false, false, false, "400"}, "F", {"series", "filler", "--json"}},
   };
   for (const SeriesCase& sc : cases) {
-    SCOPED_TRACE(std::string(sc.option) + (sc.c.solid ? " solid" : "") + (sc.c.joule ? " joule" : ""));
+    SCOPED_TRACE(std::string(sc.option) + (sc.c.solid ? " solid" : "") +
+                 (sc.c.joule ? " joule" : ""));
     calc::PlotData plot;
     Dialog(sc.c, sc.option, &plot);
     std::string out, err;

@@ -83,7 +83,8 @@ bool WriteOutput(const std::string& path, std::string_view text, Streams io) {
     return FlushedOk(io);
   }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  platform::IoStatus s = platform::ReplaceFile(path, std::span<const std::uint8_t>(bytes, text.size()));
+  platform::IoStatus s =
+      platform::ReplaceFile(path, std::span<const std::uint8_t>(bytes, text.size()));
   if (!s) {
     io.err << platform::FatalMessage(s.err, platform::IoContext(s, path)) << "\n";
     return false;

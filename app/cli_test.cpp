@@ -51,9 +51,13 @@ std::vector<std::string> Fields(const std::string& line) {
   return f;
 }
 
-double Num(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+double Num(const std::string& s) {
+  return std::strtod(s.c_str(), nullptr);
+}
 
-fs::path TestData(const std::string& name) { return fs::path(PYROMA_CLI_TESTDATA) / name; }
+fs::path TestData(const std::string& name) {
+  return fs::path(PYROMA_CLI_TESTDATA) / name;
+}
 
 // A reference series file: the head (key -> values) and the points.
 struct ReferenceSeries {
@@ -66,9 +70,12 @@ ReferenceSeries ReadReferenceSeries(const std::string& name) {
   bool inPoints = false;
   for (const std::string& line : Lines(ReadFile(TestData(name)))) {
     std::vector<std::string> f = Fields(line);
-    if (inPoints) r.points.push_back(f);
-    else if (f[0] == "point") inPoints = true;
-    else r.head[f[0]] = std::vector<std::string>(f.begin() + 1, f.end());
+    if (inPoints)
+      r.points.push_back(f);
+    else if (f[0] == "point")
+      inPoints = true;
+    else
+      r.head[f[0]] = std::vector<std::string>(f.begin() + 1, f.end());
   }
   return r;
 }
@@ -135,7 +142,8 @@ TEST_F(CliTest, CalcPrintsTheReferenceRows) {
 }
 
 TEST_F(CliTest, EquationAsSeveralWordsIsJoined) {
-  Outcome o = Run({"calc", "--data", Path("sample.TRD"), "1", "Ti", "+", "2", "Si", "=", "1", "TiSi2"});
+  Outcome o =
+      Run({"calc", "--data", Path("sample.TRD"), "1", "Ti", "+", "2", "Si", "=", "1", "TiSi2"});
   EXPECT_EQ(o.code, 0);
   EXPECT_EQ(o.out, ReadFile(TestData("TiSi2_S_melting_model.txt")));
 }
@@ -264,7 +272,8 @@ TEST_F(CliTest, SeriesToFileAndJson) {
 
   const ReferenceSeries heatRef = ReadReferenceSeries("demo_T_melting_model.csv");
   const json h = json::parse(Calc("heat", kDemo, {"--json"}).out);
-  EXPECT_EQ(h["adiabaticTemperature"]["value"].get<double>(), Num(heatRef.head.at("adiabaticT")[0]));
+  EXPECT_EQ(h["adiabaticTemperature"]["value"].get<double>(),
+            Num(heatRef.head.at("adiabaticT")[0]));
   EXPECT_EQ(h["adiabaticHeat"]["value"].get<double>(), Num(heatRef.head.at("adiabaticHeat")[0]));
   EXPECT_EQ(h["moltenPercent"]["value"].get<double>(), Num(heatRef.head.at("moltenPercent")[0]));
   for (int k = 0; k < 3; ++k) {
@@ -285,64 +294,94 @@ TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
     std::string err;
   };
   const Case cases[] = {
-      {"bad equation", {"calc", "--data", data, "1 Ti + 2 Si + = 1 TiSi2"}, 1,
+      {"bad equation",
+       {"calc", "--data", data, "1 Ti + 2 Si + = 1 TiSi2"},
+       1,
        "pyroma: Bad reaction equation\n"
        "  1 Ti + 2 Si + = 1 TiSi2\n"
        "                ^invalid coefficient\n"},
-      {"missing products", {"calc", "--data", data, "1 Ti + 2 Si"}, 1,
+      {"missing products",
+       {"calc", "--data", data, "1 Ti + 2 Si"},
+       1,
        "pyroma: Bad reaction equation\n"
        "  1 Ti + 2 Si\n"
        "              ^missing products\n"},
-      {"bad formula", {"calc", "--data", data, "1 Ti + 2 Xy = 1 TiSi2"}, 1,
+      {"bad formula",
+       {"calc", "--data", data, "1 Ti + 2 Xy = 1 TiSi2"},
+       1,
        "pyroma: Bad formula\n"
        " Cannot interpret chemical formula Xy\n"
        " Element does not exist : Xy\n"},
-      {"unbalanced", {"calc", "--data", data, "1 Ti + 1 Si = 1 TiSi2"}, 1,
+      {"unbalanced",
+       {"calc", "--data", data, "1 Ti + 1 Si = 1 TiSi2"},
+       1,
        "pyroma: Reaction equation unbalanced\n"
        " The reaction equation is unbalanced or invalid\n"
        " for element Si, sum of coefficients -1.00\n"
        " Your options are : \n"
        " A) Enter a balanced or correct reaction\n"
        " B) Disable balance check in setup menu\n"},
-      {"no reactant data", {"calc", "--data", data, "1 Zr + 2 B = 1 ZrB2"}, 1,
+      {"no reactant data",
+       {"calc", "--data", data, "1 Zr + 2 B = 1 ZrB2"},
+       1,
        "pyroma: No data for reactant\n"
        " There were no data found for reactant Zr\n"
        " Your options are : \n"
        " A) Enter another reaction\n"
        " B) Enter thermodynamic data for Zr\n"},
-      {"no product data", {"series", "heat", "--data", data, "1 Ni + 2 Si = 1 NiSi2"}, 1,
+      {"no product data",
+       {"series", "heat", "--data", data, "1 Ni + 2 Si = 1 NiSi2"},
+       1,
        "pyroma: No data for product\n"
        " There are no or unsufficient data for\n"
        " product NiSi2 (not found)\n"
        " Your options are : \n"
        " A) Enter another reaction\n"
        " B) Enter adequate data for NiSi2\n"},
-      {"not exothermic", {"calc", "--data", data, "1 TiSi2 = 1 Ti + 2 Si"}, 1,
+      {"not exothermic",
+       {"calc", "--data", data, "1 TiSi2 = 1 Ti + 2 Si"},
+       1,
        "pyroma: No exothermic reaction\n"
        " This reaction does not seem to be exothermic\n"
        " (dho= +  32.100 kcal)\n"
        " Your options are : \n"
        " A) Check the reaction equation\n"
        " B) Check the sign of the heat(s) of formation\n"},
-      {"no diluent", {"series", "filler", "--data", data, "1 Ti + 2 Si = 1 TiSi2"}, 1,
+      {"no diluent",
+       {"series", "filler", "--data", data, "1 Ti + 2 Si = 1 TiSi2"},
+       1,
        "pyroma: the filler series needs a diluent: a species on both sides of the equation\n"},
-      {"too long", {"calc", "--data", data, "1 Ti + 2 Si = 1 TiSi2" + std::string(50, ' ')}, 1,
+      {"too long",
+       {"calc", "--data", data, "1 Ti + 2 Si = 1 TiSi2" + std::string(50, ' ')},
+       1,
        "pyroma: the reaction equation has more than 66 characters\n"},
       {"empty", {"calc", "--data", data, ""}, 1, "pyroma: no reaction equation given\n"},
-      {"weight", {"weight", "H2O", "Xy2"}, 1,
+      {"weight",
+       {"weight", "H2O", "Xy2"},
+       1,
        "pyroma: Bad formula\n"
        " Cannot interpret chemical formula Xy2\n"
        " Element does not exist : Xy\n"},
-      {"missing data file", {"calc", "--data", missing, "1 Ti + 2 Si = 1 TiSi2"}, 2,
+      {"missing data file",
+       {"calc", "--data", missing, "1 Ti + 2 Si = 1 TiSi2"},
+       2,
        "pyroma: Could not open file " + missing + ": No such file or directory\n"},
-      {"missing list file", {"db", "list", "--data", missing}, 2,
+      {"missing list file",
+       {"db", "list", "--data", missing},
+       2,
        "pyroma: Could not open file " + missing + ": No such file or directory\n"},
-      {"missing CSV", {"db", "import", missing, Path("OUT.TRD")}, 2,
+      {"missing CSV",
+       {"db", "import", missing, Path("OUT.TRD")},
+       2,
        "pyroma: Could not open file " + missing + ": No such file or directory\n"},
       // Opens, but cannot be read: the data-file code's fatal path, ending the command.
-      {"data file is a folder", {"calc", "--data", folder, "1 Ti + 2 Si = 1 TiSi2"}, 2,
+      {"data file is a folder",
+       {"calc", "--data", folder, "1 Ti + 2 Si = 1 TiSi2"},
+       2,
        "PYROMA: I/O error 21 (Is a directory): reading " + folder + "\n"},
-      {"listed file is a folder", {"db", "export", "--data", folder}, 2,
+      {"listed file is a folder",
+       {"db", "export", "--data", folder},
+       2,
        "PYROMA: I/O error 21 (Is a directory): reading " + folder + "\n"},
   };
   for (const Case& c : cases) {
@@ -368,7 +407,8 @@ TEST_F(CliTest, UsageErrorsAndUnwritableOutput) {
       {{"series", kDemo}, 1},
       {{"db"}, 1},
       {{"frobnicate"}, 1},
-      {{"series", "heat", "--data", Path("sample.TRD"), "--csv", Path("no/such/dir/h.csv"), kDemo}, 2},
+      {{"series", "heat", "--data", Path("sample.TRD"), "--csv", Path("no/such/dir/h.csv"), kDemo},
+       2},
       {{"db", "export", "--data", Path("sample.TRD"), "--csv", Path("no/such/dir/x.csv")}, 2},
   };
   for (const Case& c : cases) {
@@ -396,8 +436,9 @@ TEST_F(CliTest, HelpCoversEveryCommandAndOption) {
   };
   const Case cases[] = {
       {{"calc"}, {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check", "--json"}},
-      {{"series", "heat"}, {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check",
-                            "--json", "--csv", "--png"}},
+      {{"series", "heat"},
+       {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check", "--json", "--csv",
+        "--png"}},
       {{"series", "filler"}, {"--csv", "--png"}},
       {{"series"}, {"heat", "filler"}},
       {{"weight"}, {"--json", "FORMULA"}},
@@ -618,7 +659,8 @@ TEST_F(CliTest, TheStarterDatabaseComputesTheDemoEquationInBothModels) {
     EXPECT_TRUE(j["lines"].back().get<std::string>().starts_with(" Combustion product")) << o.out;
   }
   // The classic reactions work as well.
-  for (const char* eq : {"1 Ti + 2 Si = 1 TiSi2", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", "1 Ti + 1 C = 1 TiC"}) {
+  for (const char* eq :
+       {"1 Ti + 2 Si = 1 TiSi2", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", "1 Ti + 1 C = 1 TiC"}) {
     SCOPED_TRACE(eq);
     EXPECT_EQ(Run({"calc", "--data", Path("THERMO.TRD"), eq}).code, 0);
   }
