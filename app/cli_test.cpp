@@ -282,6 +282,16 @@ TEST_F(CliTest, SeriesToFileAndJson) {
   }
 }
 
+TEST_F(CliTest, ASeriesOfOnePointHasItsCsvButNoPicture) {
+  // Twenty moles of an inert product keep the first point below 700 K.
+  Outcome o = Calc("filler", "1 Ni + 1 Al + 1 ZrB2 = 1 NiAl + 1 ZrB2 + 20 Fe",
+                   {"--no-balance-check", "--png", Path("one.png")});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.out, "point,temperature_K,diluent_mol\n1,499,0\n");
+  EXPECT_EQ(o.err, "pyroma: no plot: the series stopped after its first point\n");
+  EXPECT_FALSE(fs::exists(Path("one.png")));
+}
+
 TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
   const std::string data = Path("sample.TRD");
   const std::string missing = Path("NONE.TRD");
