@@ -134,13 +134,6 @@ TEST(MainMenu, EveryKeyStartsItsTaskAndTheWindowIsDrawnAfresh) {
   EXPECT_EQ(f.loadedFiles.size(), 1u);  // loaded once: nothing asked for it again
 }
 
-TEST(MainMenu, CalculationKeyDoesNothingUntilItsTaskIsWired) {
-  ProgramFixture f(platform::ScriptKeyboard("cx"));
-  if (FindChoice(f.program.mainMenu, 'C')->task) GTEST_SKIP() << "the calculation is wired";
-  EXPECT_EQ(MainMenu(f.program), 0);
-  EXPECT_EQ(f.keys.shots[1], f.keys.shots[0]);
-}
-
 TEST(MainMenu, StatusLineFollowsTheSetupAndResetReloadsTheIndex) {
   platform::ScriptKeyboard script;
   script.Text("su").Esc();  // joule units

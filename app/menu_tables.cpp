@@ -1,9 +1,9 @@
-// The menus' choices and the tasks they start.  A choice without a task is
-// offered on screen and accepted, but does nothing until its part of the
-// program is wired in here.
+// The menus' choices and the tasks they start.  A choice without a task
+// (the main menu's X) is offered on screen and handled by its menu.
 #include "app/main_menu.h"
 #include "app/program.h"
 #include "app/setup_menu.h"
+#include "calc/calc_tasks.h"
 #include "chem/formula_tasks.h"
 #include "db/db_tasks.h"
 #include "ui/help.h"
@@ -15,7 +15,8 @@ MenuTable MainMenuTable() {
       {'S', 9, "Program setup menu", [](Program& p) { SetupMenu(p.console, p.settings); }},
       {'U', 9, "Program utilities", [](Program& p) { UtilitiesMenu(p); }},
       {'D', 1, "Data entry and data base management", [](Program& p) { DatabaseMenu(p); }},
-      {'C', 1, "Calculation of adiabatic temperature", {}},  // calc::ReactionTask
+      {'C', 1, "Calculation of adiabatic temperature",
+       [](Program& p) { calc::ReactionTask(p.console, p.settings, p.index, p.reaction); }},
       {'H', 1, "Help menu", [](Program& p) { ui::HelpMenu(p.console, p.settings.unitName); }},
       {'X', 2, "Exit program", {}},  // ends the main menu
   };
