@@ -93,7 +93,10 @@ std::optional<CalcError> SolveMeltingModel(CalcState& s) {
       pt.moltenFraction[k] = 1;
       st = MeltSearchDown(pt, s.reactionHeat, s.temperature, s.powers);
       if (st != SearchStatus::kOk) return SearchFailure(s, st, true);
-      if (p.tm >= s.temperature) {
+      // The searches step in whole kelvin: with a melting temperature between
+      // two steps the search lands above it even when the heat runs out
+      // during the melt, so the melt is judged at the melting point itself.
+      if (p.tm >= s.temperature || MeltModelHeat(pt, p.tm, s.powers) < s.reactionHeat) {
         s.temperature = p.tm;
         if (!PartialMeltFraction(pt, k, s.reactionHeat, s.temperature, s.powers))
           return ProductError(s, k, kReasonNoFusionHeat);

@@ -24,6 +24,7 @@ std::map<std::string, db::ThermoData> HandData() {
       {"Hot", {30, 10, 0, 0, 0, 5000, 1, 10}},      // stays solid
       {"Melt", {30, 10, 0, 0, 0, 1000, 1, 10}},     // melts down
       {"Part", {30, 10, 0, 0, 0, 1000, 30, 10}},    // melts in part
+      {"Frac", {30, 10, 0, 0, 0, 1000.5, 30, 10}},  // the same, melting between two kelvin steps
       {"Low", {30, 10, 0, 0, 0, 1000, 1, 10}},      // with Hi: one molten, one solid
       {"Hi", {0, 10, 0, 0, 0, 5000, 5, 10}},
       {"NoHm", {30, 10, 0, 0, 0, 1000, 0, 10}},
@@ -88,6 +89,13 @@ TEST(Solver, SingleStepRowsByHand) {
        {" Initial iteration  3297 K exceeds T(m) of Part : 1000 K",
         " Molten fraction of Part :  76.6 %",
         " Combustion product partially molten -  Adiabatic temperature  1000 K"},
+       ProductState::kPartiallyMolten},
+      // A melting point between whole kelvin: the search down stops at 1001 K,
+      // above it, though the heat runs out during the melt (22975 of 30000 cal).
+      {"1 R = 1 Frac", true,
+       {" Initial iteration  3297 K exceeds T(m) of Frac : 1001 K",
+        " Molten fraction of Frac :  76.6 %",
+        " Combustion product partially molten -  Adiabatic temperature  1001 K"},
        ProductState::kPartiallyMolten},
       // One product molten, the other solid: partially molten without a fraction row.
       {"1 R = 1 Low + 1 Hi", false,
