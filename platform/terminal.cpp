@@ -188,6 +188,10 @@ void Terminal::Start() {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
     modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
     modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    // A signal key must not flush the keys already typed: between the poll
+    // that saw them and the read, a flush leaves the read blocking, and a
+    // Ctrl+C after that would not be seen until some other key came.
+    modes.c_lflag |= NOFLSH;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
@@ -382,6 +386,12 @@ bool Terminal::ReadAvailable(int timeoutMs) {
     if (r < 0 && errno != EINTR && errno != EAGAIN && gPendingSignal == 0) gPendingSignal = SIGHUP;
     return false;
   }
+  // Curses flushes the typed keys when it resumes from Ctrl+Z: the keys the
+  // poll saw may be gone, and a read must not block for the next one.
+  int waiting = 0;
+  if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0 &&
+      ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0)
+    return false;
   char buf[256];
   ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
   if (n <= 0) {

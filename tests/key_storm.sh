@@ -149,7 +149,8 @@ storm_end() {
   local deadline=$((SECONDS + 10))
   while alive; do
     if ((SECONDS >= deadline)); then
-      echo "---- hung: $(cat "/proc/$pid/wchan" 2>/dev/null) ----"
+      echo "---- hung: $(ps -o stat=,wchan:32= -p "$pid" 2>/dev/null) ----"
+      grep -E "^Sig(Pnd|Blk|Cgt)|^ShdPnd|^State" "/proc/$pid/status" 2>/dev/null
       storm_dump
       ps -o pid,ppid,stat,wchan:20,cmd --ppid "$pid" 2>/dev/null
       kill -9 "$pid" 2>/dev/null
@@ -228,6 +229,7 @@ while ((sent < keys_total)); do
     for _ in $(seq 1 20); do add_key; done
     sent=$((sent + 20))
     e2e_tmux "${cmd[@]}" 2>/dev/null
+    [ -n "${STORM_TRACE:-}" ] && printf '%q ' "${cmd[@]}" >>"$STORM_TRACE.$runs" && echo >>"$STORM_TRACE.$runs"
     sleep 0.03
   done
   if alive; then
