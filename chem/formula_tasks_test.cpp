@@ -35,6 +35,7 @@ TEST_F(FormulaDialogTest, WeightRowsForSeveralFormulas) {
       {"CO", " The formula weight of CO is  28.010 g/mol"},
       {"Co", " The formula weight of Co is  58.933 g/mol"},
       {"Fe0", " The formula weight of Fe0 is   0.000 g/mol"},
+      {"U9U9U9U9U9", " The formula weight of U9U9U9U9U9 is10711.301 g/mol"},
   };
   for (const auto& c : cases) keys.Esc().Text(c.formula).Enter().Snap().Esc();
   keys.Esc().Enter();
@@ -53,9 +54,10 @@ TEST_F(FormulaDialogTest, WeightRowsForSeveralFormulas) {
     EXPECT_EQ(Cols(s, 15, 14, 29), " Pess <esc> key to continue  ");
     // The weight in white, the rest of the row in yellow, on green.
     const int weightColumn = 15 + static_cast<int>(row.find(" is") + 3);
-    EXPECT_EQ(s.GetCell(weightColumn + 7, 13).attr, 0x2F);
+    const int weightWidth = static_cast<int>(row.find(" g/mol") - row.find(" is") - 3);
+    EXPECT_EQ(s.GetCell(weightColumn + weightWidth - 1, 13).attr, 0x2F);
     EXPECT_EQ(s.GetCell(weightColumn - 1, 13).attr, 0x2E);
-    EXPECT_EQ(s.GetCell(weightColumn + 8, 13).attr, 0x2E);
+    EXPECT_EQ(s.GetCell(weightColumn + weightWidth, 13).attr, 0x2E);
   }
 }
 
@@ -86,14 +88,17 @@ TEST_F(FormulaDialogTest, ScanningRoutinesShowTheWindowOnlyOnFailure) {
   EXPECT_TRUE(CheckFormula(console, "TiSi2"));
   EXPECT_EQ(counts.count, 2);
 
-  keys.Snap().Esc().Snap().Esc();
+  keys.Snap().Esc().Snap().Esc().Snap().Esc();
   EXPECT_FALSE(CheckFormula(console, "C12H22O11"));
   EXPECT_FALSE(ParseFormula(console, "", 1, counts));
-  ASSERT_EQ(keys.snaps.size(), 2u);
+  EXPECT_FALSE(CheckFormula(console, "HHHHHHHHHxQ"));  // judged, and shown, cut to 10
+  ASSERT_EQ(keys.snaps.size(), 3u);
   EXPECT_EQ(Cols(keys.snaps[0], 21, 18, 45), " Cannot interpret chemical formula C12H22O11 ");
   EXPECT_EQ(Cols(keys.snaps[0], 21, 19, 33), " Upper case letter expected  : 2 ");
   EXPECT_EQ(Cols(keys.snaps[1], 21, 18, 36), " Cannot interpret chemical formula  ");
   EXPECT_EQ(Cols(keys.snaps[1], 21, 19, 27), " Chemical formula is empty ");
+  EXPECT_EQ(Cols(keys.snaps[2], 21, 18, 46), " Cannot interpret chemical formula HHHHHHHHHx ");
+  EXPECT_EQ(Cols(keys.snaps[2], 21, 19, 29), " Element does not exist : Hx ");
   EXPECT_EQ(Cols(screen, 21, 18, 10), std::string(10, ' '));  // closed
 }
 

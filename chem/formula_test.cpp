@@ -126,6 +126,8 @@ TEST(FormulaWeight, ShownWithThreeDecimals) {
       {"CO", "  28.010"},
       {"Co", "  58.933"},
       {"Fe0", "   0.000"},
+      // 45 uranium atoms in 10 characters pass 10000: the number widens.
+      {"U9U9U9U9U9", "10711.301"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
