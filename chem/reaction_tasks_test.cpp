@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "chem/balance.h"
 #include "chem/dialog_test_keyboard.h"
+#include "chem/equation.h"
 
 namespace chem {
 namespace {
@@ -181,6 +184,64 @@ TEST_F(EquationInputTest, DiluentConfirmedWithEnter) {
   EXPECT_EQ(ReactionRow(s, 9, 12), " ok (Y/N) : ");
   EXPECT_EQ(reaction.reactants[0].coefficient, -2);
   EXPECT_EQ(reaction.reactants[1].coefficient, 2);
+  EXPECT_EQ(reaction.diluentOf, (std::array<int, kMaxTerms>{0, 1, 0, 0, 0}));
+}
+
+TEST_F(EquationInputTest, ConfirmationRowsAndKeys) {
+  const struct {
+    const char* equation;
+    std::vector<int> keys;
+    bool confirmed;
+    const char* rows[3];  // window rows 7..9 from column 1, as far as they go
+  } cases[] = {
+      {"1 Ti = 1 Ti",
+       {'y'},
+       true,
+       {" 1 reactants, 1 product, Ti as a diluent", " ok (Y/N) : ", ""}},
+      {"1 Ti + 2 Si = 1 TiSi2", {'Y'}, true, {" 2 reactants, 1 product, ok (Y/N) : ", "", ""}},
+      {"1 Ti + 2 Si = 1 TiSi2", {13}, true, {" 2 reactants, 1 product, ok (Y/N) : ", "", ""}},
+      {"1 Ti + 2 Si = 1 TiSi2", {'n'}, false, {" 2 reactants, 1 product, ok (Y/N) : ", "", ""}},
+      {"1 Ti + 2 Si = 1 TiSi2", {'N'}, false, {" 2 reactants, 1 product, ok (Y/N) : ", "", ""}},
+      {"1 Ti + 2 Si = 1 TiSi2", {27}, false, {" 2 reactants, 1 product, ok (Y/N) : ", "", ""}},
+      {"1 Ti + 2 Si = 1 TiSi2", {' '}, false, {" 2 reactants, 1 product, ok (Y/N) : ", "", ""}},
+      // Shift+F6 sends 0 and the scan code 89, which is the code of "Y".
+      {"1 Ti + 2 Si = 1 TiSi2", {0, 89}, false, {" 2 reactants, 1 product, ok (Y/N) : ", "", ""}},
+      {"1 Ti + 1 Si + 1 C = 1 TiC + 1 Si + 1 Ti",
+       {'y'},
+       true,
+       {" 3 reactants, 3 products, Si as a diluent", " Ti as a diluent", " ok (Y/N) : "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.equation);
+    ui::SetColours(console, ui::kLightGreen, ui::kWhite, true);
+    ui::GotoXY(console, 1, 7);
+    EquationParse parse = ParseEquation(c.equation);
+    ASSERT_TRUE(parse.ok);
+    FindDiluents(parse.reaction);
+    for (int key : c.keys) keys.Key(key);
+    EXPECT_EQ(ConfirmReaction(console, parse.reaction), c.confirmed);
+    EXPECT_EQ(keys.Remaining(), 0u);
+    for (int r = 0; r < 3; ++r) {
+      const std::string row = c.rows[r];
+      EXPECT_EQ(ReactionRow(screen, 7 + r, 50), (row + std::string(50, ' ')).substr(0, 50));
+    }
+  }
+}
+
+TEST_F(EquationInputTest, AnyKeyButEscInTheBadEquationWindowResumes) {
+  // Alt+[ sends 0 and the scan code 26, Alt+] 0 and 27: neither may pass for Esc.
+  keys.Text("1Ti = 1 Ti").Enter().Key('q').Enter().Key(' ').Enter().Key(0).Key(27);
+  keys.Enter().Key(0).Key(26).Enter().Snap().Esc();
+  EXPECT_EQ(Run(), InputResult::kLeave);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  ASSERT_EQ(keys.snaps.size(), 1u);
+  EXPECT_EQ(BadRow(keys.snaps[0], 3, 24), "   ^invalid coefficient ");
+}
+
+TEST_F(EquationInputTest, RefusedDiluentIsNegatedOnlyOnceWhenConfirmedLater) {
+  keys.Text("2 Ti + 2 Si = 1 TiSi2 + 1 Ti").Enter().Key('n').Enter().Key('y');
+  EXPECT_EQ(Run(), InputResult::kConfirmed);
+  EXPECT_EQ(reaction.reactants[0].coefficient, -2);
   EXPECT_EQ(reaction.diluentOf, (std::array<int, kMaxTerms>{0, 1, 0, 0, 0}));
 }
 
