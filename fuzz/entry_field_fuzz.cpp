@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/real6.h"
+#include "db/db_tasks.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -29,16 +30,8 @@ constexpr std::size_t kGuard = 64;
 constexpr std::uint8_t kGuardByte = 0xA5;
 
 std::vector<ui::EntryField> RecordMask() {
-  return {ui::TextField(3, 2, "Valid chemical formula      ", 10, 10),
-          ui::RealField(3, 3, "Heat of formation dHf(298K)  -", 8, 3),
-          ui::RealField(3, 4, "a ", 7, 3),
-          ui::RealField(15, 4, "b/10E-3 ", 7, 3),
-          ui::RealField(34, 4, "c/10E+5 ", 7, 3),
-          ui::RealField(53, 4, "d/10E-6 ", 7, 3),
-          ui::RealField(3, 5, "Melting temperature ", 6, 2),
-          ui::RealField(30, 5, "(K)     Heat of fusion (dHm)   ", 7, 2),
-          ui::RealField(3, 6, "Cp of melt          ", 6, 2),
-          ui::TextField(3, 7, "Comments            ", 45, 45)};
+  const auto& fields = db::RecordMaskFields();
+  return std::vector<ui::EntryField>(fields.begin(), fields.end());
 }
 
 std::vector<ui::EntryField> RandomMask(fuzz::Input& in) {

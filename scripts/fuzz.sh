@@ -7,7 +7,8 @@
 #
 # Environment: FUZZ_SECONDS (per target, default 60), FUZZ_BUILD (build
 # folder, default build-fuzz-clang), FUZZ_JOBS (targets run side by side,
-# default 1), KEY_STORM (0 skips the storm), KEY_STORM_KEYS (default 3000).
+# default 1), KEY_STORM (0 skips the storm), KEY_STORM_KEYS (default 3000),
+# KEY_STORM_SEED (default: from the clock), KEY_STORM_BIN (the program to storm).
 # New inputs go to $FUZZ_BUILD/fuzz-corpus/<target>, crashes to
 # $FUZZ_BUILD/fuzz-artifacts/<target>/; the committed seeds stay untouched.
 # Exit code 1 when a target found a crash or the storm failed.
@@ -89,11 +90,19 @@ for t in "${targets[@]}"; do
 done
 echo "total: $total_execs executions in $((SECONDS - started)) s of wall time"
 
+# The storm runs the sanitizer build of the program when it builds here,
+# else KEY_STORM_BIN or the ordinary build.
 if [ "${KEY_STORM:-1}" != 0 ]; then
-  if cmake --build "$build" --target pyroma >/dev/null 2>&1 && [ -x "$build/app/pyroma" ]; then
-    bash "$root/tests/key_storm.sh" "$build/app/pyroma" "${KEY_STORM_KEYS:-3000}" || failed=1
+  storm_bin=${KEY_STORM_BIN:-}
+  if [ -z "$storm_bin" ] && cmake --build "$build" --target pyroma >"$build/fuzz-logs/pyroma-build.log" 2>&1; then
+    storm_bin="$build/app/pyroma"
+  fi
+  [ -n "$storm_bin" ] || storm_bin="$root/build/app/pyroma"
+  if [ -x "$storm_bin" ]; then
+    echo "key storm on $storm_bin"
+    bash "$root/tests/key_storm.sh" "$storm_bin" "${KEY_STORM_KEYS:-3000}" ${KEY_STORM_SEED:-} || failed=1
   else
-    echo "key storm skipped: the program does not build in $build"
+    echo "key storm skipped: no program built (see $build/fuzz-logs/pyroma-build.log)"
   fi
 fi
 exit "$failed"
