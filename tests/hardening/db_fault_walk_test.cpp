@@ -443,12 +443,13 @@ TEST_F(FaultWalkTest, FatalPathGivesTheTerminalBackBeforeTheMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const Scenario& sc : Scenarios()) {
     const FaultRun reference = Run(sc, 0, FaultMode{});
-    // The last operation: for the writing tasks the one that puts the new
-    // file in place.
+    // The last operation: after everything the task has written.
     const int n = reference.operations;
     const FaultRun probe = Run(sc, n, FaultMode{});
     if (!probe.fatal) continue;  // reported by a dialog instead
     DiesWithTerminalBack(sc, n);
+    std::printf("[ death    ] %-26s operation %d fails: terminal given back, then the message\n",
+                sc.name.c_str(), n);
   }
 }
 
