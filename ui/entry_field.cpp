@@ -15,8 +15,8 @@ namespace {
 
 constexpr char kFill = static_cast<char>(kFillChar);
 constexpr std::size_t kRealBytes = 6;
-// Shown in every column of a real whose text does not fit: a cut number
-// would look like a different, valid value.
+// Shown in every column of a real whose whole part does not fit: a cut
+// number would look like a different, valid value.
 constexpr char kTooWide = '*';
 
 bool IsReal(const EntryField& f) { return f.kind == FieldKind::kReal; }
@@ -139,10 +139,15 @@ std::string FormatFieldValue(std::size_t n, const std::uint8_t* values,
     std::size_t len = std::min<std::size_t>(at[0], f.maxLength);
     return std::string(reinterpret_cast<const char*>(at + 1), len);
   }
-  int w = RealWidth(f);
-  std::string text = core::FixedText(core::DecodeReal6(at), w, RealDecimals(f));
-  if (text.size() > static_cast<std::size_t>(w)) return std::string(w, kTooWide);
-  return text;
+  // A melting temperature of 2327 K is "2327.00" with two decimals, one
+  // column more than its field: give up decimals before the number itself.
+  const int w = RealWidth(f);
+  const double v = core::DecodeReal6(at);
+  for (int d = RealDecimals(f); d >= 0; --d) {
+    std::string text = core::FixedText(v, w, d);
+    if (text.size() <= static_cast<std::size_t>(w)) return text;
+  }
+  return std::string(static_cast<std::size_t>(w), kTooWide);
 }
 
 int ParseFieldValue(std::size_t n, std::uint8_t* values, std::string_view text,
@@ -311,7 +316,7 @@ FieldAction EditField(Console& c, std::uint8_t* values, std::span<const EntryFie
     return action;
   }
   // A value the user did not touch keeps its exact bytes: the text shown is
-  // rounded to d decimals, or only stars when the number is too wide.
+  // rounded to the decimals that fit, or only stars when the number is too wide.
   if (!changed || ParseFieldValue(n, values, text, fields) != 0)
     std::memcpy(at, stored.data(), stored.size());
   text = FormatFieldValue(n, values, fields);

@@ -41,7 +41,8 @@ void EditFields(Console& c, std::uint8_t* values, std::span<const EntryField> fi
 FieldAction EditField(Console& c, std::uint8_t* values, std::span<const EntryField> fields,
                       std::size_t n, int wrapWidth);
 // Text: the stored text.  Real: fixed-point with d decimals, right-aligned
-// in w columns; a value that needs more than w columns shows w stars.
+// in w columns; a value too wide for that shows as many decimals as fit
+// (rounded), and w stars when even its whole part needs more than w columns.
 std::string FormatFieldValue(std::size_t n, const std::uint8_t* values,
                              std::span<const EntryField> fields);
 // 0 when the text was a valid value, which is then stored.  A real that is

@@ -148,7 +148,7 @@ TEST_F(EntryFieldTest, UntouchedRealKeepsItsExactValue) {
 
 TEST_F(EntryFieldTest, TooWideRealShowsStarsAndIsNeverCut) {
   const EntryField fields[] = {RealField(1, 1, "V ", 7, 3)};
-  auto values = Real(12345.678);
+  auto values = Real(12345678.5);
   const auto stored = values;
   EXPECT_EQ(FormatFieldValue(0, values.data(), fields), "*******");
   keys.Text("5.-").Enter();  // no room for a digit, a point or a sign
@@ -160,6 +160,25 @@ TEST_F(EntryFieldTest, TooWideRealShowsStarsAndIsNeverCut) {
   EditFields(console, values.data(), fields, 70);
   EXPECT_EQ(Value(values.data()), 7.0);
   EXPECT_EQ(screen.RowText(1).substr(0, 9), "V   7.000");
+}
+
+TEST_F(EntryFieldTest, MeltingTemperatureWithTooManyDecimalsStaysVisible) {
+  // Width 6 with 2 decimals, as in the record mask: 2327.46 needs 7 columns.
+  const EntryField fields[] = {RealField(1, 1, "V ", 6, 2)};
+  auto values = Real(2327.46);
+  const auto stored = values;
+  ShowFields(console, values.data(), fields);
+  EXPECT_EQ(screen.RowText(1).substr(0, 8), "V 2327.5");
+  keys.Enter();
+  EditFields(console, values.data(), fields, 70);
+  EXPECT_EQ(values, stored);  // untouched: the exact value, not the shown one
+  EXPECT_EQ(screen.RowText(1).substr(0, 8), "V 2327.5");
+
+  values = Real(2327);
+  keys.Key(8).Text(".5").Enter();  // edited from "  2327": Backspace leaves 232
+  EditFields(console, values.data(), fields, 70);
+  EXPECT_EQ(Value(values.data()), core::RoundReal6(232.5));
+  EXPECT_EQ(screen.RowText(1).substr(0, 8), "V 232.50");
 }
 
 struct TextCase {
@@ -348,8 +367,11 @@ TEST(EntryFieldFormat, RealsAreRoundedAndRightAligned) {
     double v;
     const char* text;
   } cases[] = {{7, 3, 12.5, " 12.500"}, {7, 2, -0.125, "  -0.13"}, {6, 0, 1500.5, "  1501"},
-               {7, 3, 0, "  0.000"},    {5, 3, 12.5, "*****"},      {4, 0, -1234, "****"},
-               {4, 0, 1234, "1234"}};
+               {7, 3, 0, "  0.000"},    {4, 0, -1234, "****"},      {4, 0, 1234, "1234"},
+               // Too wide with d decimals: fewer decimals, rounded, before any stars.
+               {6, 2, 2327, "2327.0"},  {6, 2, 2327.46, "2327.5"},  {5, 3, 12.5, "12.50"},
+               {5, 2, 999.96, " 1000"}, {6, 2, 123456.7, "123457"}, {6, 2, -12345.5, "-12346"},
+               {6, 2, 1234567, "******"}, {7, 3, 12345678.5, "*******"}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.text);
     const EntryField fields[] = {RealField(1, 1, "", k.w, k.d)};
