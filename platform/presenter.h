@@ -47,6 +47,10 @@ PresenterKind ParsePresenterKind(std::string_view text);
 
 // Each returns null with the reason in error when it cannot start.
 std::unique_ptr<Presenter> StartWindowPresenter(std::string& error);
+// The SDL video drivers the window may use when SDL_VIDEODRIVER is not set:
+// "x11" with DISPLAY, "wayland" with WAYLAND_DISPLAY, comma-separated; empty
+// without either (never SDL's offscreen or dummy driver, which show nothing).
+std::string DesktopDrivers();
 std::unique_ptr<Presenter> StartSixelPresenter(GraphicsHost& host);
 std::unique_ptr<Presenter> StartCellsPresenter(GraphicsHost& host);
 std::unique_ptr<Presenter> StartMemoryPresenter();

@@ -154,6 +154,41 @@ TEST(GraphicsMode, AutomaticChoiceWithoutADisplay) {
   EXPECT_EQ(host.writes, 0);
 }
 
+TEST(GraphicsMode, AStaleDisplayGivesNoInvisibleWindowButTheTerminalPicture) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* drivers;
+  };
+  const Case cases[] = {{"", "", ""},
+                        {":0", "", "x11"},
+                        {"", "wayland-0", "wayland"},
+                        {":0", "wayland-0", "x11,wayland"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.display) + "|" + c.wayland);
+    setenv("DISPLAY", c.display, 1);
+    setenv("WAYLAND_DISPLAY", c.wayland, 1);
+    EXPECT_EQ(DesktopDrivers(), c.drivers);
+  }
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  setenv("DISPLAY", ":987654", 1);  // no server answers there
+  std::string error;
+  EXPECT_FALSE(StartWindowPresenter(error));
+  EXPECT_EQ(error.rfind("cannot open a graphics window: ", 0), 0u) << error;
+  unsetenv("DISPLAY");
+  EXPECT_FALSE(StartWindowPresenter(error));
+  EXPECT_EQ(error, "cannot open a graphics window: no display");
+
+  setenv("DISPLAY", ":987654", 1);
+  FakeHost host;
+  GraphicsMode mode(AutoStarter(&host, PresenterKind::kAuto));
+  ASSERT_TRUE(mode.Enter());
+  EXPECT_EQ(host.log, "[enter]");  // the terminal shows the picture
+  mode.Leave();
+  unsetenv("DISPLAY");
+}
+
 TEST(GraphicsMode, WindowOnTheDummyVideoDriverReadsWindowAndTerminalKeys) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string error;

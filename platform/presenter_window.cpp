@@ -3,11 +3,29 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/presenter.h"
 
 namespace platform {
+namespace {
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+}  // namespace
+
+std::string DesktopDrivers() {
+  std::string list;
+  if (EnvSet("DISPLAY")) list = "x11";
+  if (EnvSet("WAYLAND_DISPLAY")) list += list.empty() ? "wayland" : ",wayland";
+  return list;
+}
+
 namespace {
 
 class WindowPresenter : public Presenter {
@@ -25,6 +43,18 @@ class WindowPresenter : public Presenter {
     // The terminal back end owns Ctrl+C and the other signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Left to itself SDL falls back to its offscreen driver when no display
+    // answers (a stale DISPLAY, say): a window no one sees, and the wayland
+    // library's complaints written across the text screen.  Unless the user
+    // named a driver, try only the desktops whose display is set.
+    if (!EnvSet("SDL_VIDEODRIVER")) {
+      const std::string drivers = DesktopDrivers();
+      if (drivers.empty()) {
+        error = "cannot open a graphics window: no display";
+        return false;
+      }
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
     int factor = 1;
     SDL_Rect usable;
