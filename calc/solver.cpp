@@ -43,7 +43,12 @@ std::optional<CalcError> SolveSolidModel(CalcState& s) {
     int k = pt.meltOrder[j];
     s.lastProduct = k;
     const chem::ReactionTerm& p = pt.terms[k];
-    if (!(s.temperature > p.tm)) continue;
+    // The search ends on a whole-kelvin step above the balance point, which
+    // may pass a melting temperature between two steps that the heat never
+    // reaches: the melting point itself must still take up heat.
+    if (!(s.temperature > p.tm) ||
+        !(SolidModelBalance(p.tm, sums, s.powers, s.fusionHeat) > s.reactionHeat))
+      continue;
     // Only products above their melting point at the first estimate were
     // checked; one crossed later must not melt on a heat of fusion of zero.
     if (s.noFusionHeat[k]) return ProductError(s, k, kReasonNoFusionHeat);
@@ -142,7 +147,10 @@ std::optional<CalcError> CheckMeltData(CalcState& s) {
   for (int j = 0; j < s.products.count; ++j) {
     int k = s.products.meltOrder[j];
     chem::ReactionTerm& p = s.products.terms[k];
-    bool above = s.firstEstimate > p.tm;
+    // The estimate is a whole-kelvin step above the balance point; a melting
+    // point between it and the balance point is not reached by the heat.
+    bool above = s.firstEstimate > p.tm &&
+                 SolidModelBalance(p.tm, s.sums, s.powers, 0) > s.reactionHeat;
     if (s.noFusionHeat[k] && above) return ProductError(s, k, kReasonNoFusionHeat);
     p.dHm = R6(static_cast<LD>(p.dHm) * 1000);
     if (s.noMeltCp[k] && above) return ProductError(s, k, kReasonNoMeltCp);

@@ -25,6 +25,9 @@ std::map<std::string, db::ThermoData> HandData() {
       {"Melt", {30, 10, 0, 0, 0, 1000, 1, 10}},     // melts down
       {"Part", {30, 10, 0, 0, 0, 1000, 30, 10}},    // melts in part
       {"Frac", {30, 10, 0, 0, 0, 1000.5, 30, 10}},  // the same, melting between two kelvin steps
+      // Balance at 3298.2 K, just below a melting point between two kelvin steps:
+      {"Edge", {30.002, 10, 0, 0, 0, 3298.5, 1, 10}},
+      {"EdgeNoHm", {30.002, 10, 0, 0, 0, 3298.5, 0, 0}},
       {"Low", {30, 10, 0, 0, 0, 1000, 1, 10}},      // with Hi: one molten, one solid
       {"Hi", {0, 10, 0, 0, 0, 5000, 5, 10}},
       {"NoHm", {30, 10, 0, 0, 0, 1000, 0, 10}},
@@ -97,6 +100,12 @@ TEST(Solver, SingleStepRowsByHand) {
         " Molten fraction of Frac :  76.6 %",
         " Combustion product partially molten -  Adiabatic temperature  1001 K"},
        ProductState::kPartiallyMolten},
+      // The search ends at 3299 K, above the melting point, but the heat runs
+      // out at 3298.2 K, before it: nothing melts.
+      {"1 R = 1 Edge", false, {" Combustion product solid -  Adiabatic temperature  3299 K"},
+       ProductState::kSolid},
+      {"1 R = 1 Edge", true, {" Combustion product solid -  Adiabatic temperature  3298 K"},
+       ProductState::kSolid},
       // One product molten, the other solid: partially molten without a fraction row.
       {"1 R = 1 Low + 1 Hi", false,
        {" Initial iteration  1798 K exceeds T(m) of Low : 1000 K",
@@ -168,6 +177,10 @@ TEST(Solver, MeltDataNotNeededAreNotAskedFor) {
   // A melting point above the adiabatic temperature: no data needed.
   EXPECT_FALSE(Solve("1 R = 1 NoHmHot", true).error.has_value());
   EXPECT_FALSE(Solve("1 R = 1 NoHmHot", false).error.has_value());
+  // The first estimate (3299 K) lies above the melting point, but the heat
+  // runs out below it (3298.2 K): the product never melts.
+  EXPECT_FALSE(Solve("1 R = 1 EdgeNoHm", false).error.has_value());
+  EXPECT_FALSE(Solve("1 R = 1 EdgeNoHm", true).error.has_value());
 }
 
 TEST(Solver, RunawaySearchesEndWithAReason) {
