@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace platform {
@@ -282,23 +283,35 @@ std::string ReplaceTempName(std::string_view target) {
 }
 
 IoStatus ReplaceFile(std::string_view target, const std::function<IoStatus(File&)>& write) {
-  const std::string temp = ReplaceTempName(target);
+  // Renaming onto a symbolic link would replace the link and leave the file
+  // it names as it was, while in-place writes go through the link: so the
+  // file the link names is the one replaced.  A dangling link is replaced
+  // like a missing file.
+  std::string path = Str(target);
+  struct stat lst {};
+  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
+  const std::string temp = ReplaceTempName(path);
   File f;
   IoStatus s = OpenFile(temp, OpenMode::kCreateTruncate, &f);
   if (!s) return s;
   // The new file keeps the permissions of the one it replaces.
   struct stat st {};
-  if (::stat(Str(target).c_str(), &st) == 0) (void)::fchmod(f.fd(), st.st_mode & 07777);
+  if (::stat(path.c_str(), &st) == 0) (void)::fchmod(f.fd(), st.st_mode & 07777);
   s = write(f);
   if (s) s = f.Sync();
   if (s) s = f.Close();
-  if (s) s = RenameFile(temp, target);
+  if (s) s = RenameFile(temp, path);
   if (!s) {
     f = File();
     ::unlink(temp.c_str());  // not counted: cleanup must not be made to fail
     return s;
   }
-  return SyncDirectory(DirectoryOf(target));
+  return SyncDirectory(DirectoryOf(path));
 }
 
 IoStatus ReplaceFile(std::string_view target, std::span<const std::uint8_t> content) {

@@ -208,5 +208,19 @@ TEST_F(FileIoTest, ReplaceFileKeepsPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// Through a symbolic link the file it names gets the new version, as an
+// in-place write through the link would; the link itself stays.
+TEST_F(FileIoTest, ReplaceFileThroughASymbolicLinkReplacesTheFileItNames) {
+  const std::string real = Path("shared.TRD"), link = Path("THERMO.TRD");
+  ASSERT_TRUE(ReplaceFile(real, Bytes(3)));
+  fs::create_symlink("shared.TRD", link);
+  ASSERT_TRUE(ReplaceFile(link, Bytes(5)));
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::vector<std::uint8_t> now;
+  ASSERT_TRUE(ReadWholeFile(real, &now));
+  EXPECT_EQ(now, Bytes(5));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
 }  // namespace
 }  // namespace platform
