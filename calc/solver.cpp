@@ -91,7 +91,10 @@ std::optional<CalcError> SolveMeltingModel(CalcState& s) {
     int k = pt.meltOrder[j];
     s.lastProduct = k;
     const chem::ReactionTerm& p = pt.terms[k];
-    if (p.tm <= s.temperature) {
+    // The search up ends on a whole-kelvin step below the balance point,
+    // which may leave a melting temperature between that step and the
+    // balance point unseen: the heat reaches it when some is left there.
+    if (p.tm <= s.temperature || MeltModelHeat(pt, p.tm, s.powers) > s.reactionHeat) {
       if (s.noFusionHeat[k]) return ProductError(s, k, kReasonNoFusionHeat);
       if (s.noMeltCp[k]) return ProductError(s, k, kReasonNoMeltCp);
       NoteMeltReached(s, k);

@@ -28,6 +28,8 @@ std::map<std::string, db::ThermoData> HandData() {
       // Balance at 3298.2 K, just below a melting point between two kelvin steps:
       {"Edge", {30.002, 10, 0, 0, 0, 3298.5, 1, 10}},
       {"EdgeNoHm", {30.002, 10, 0, 0, 0, 3298.5, 0, 0}},
+      // Balance at 3298 K, just above a melting point between two kelvin steps:
+      {"Brink", {30, 10, 0, 0, 0, 3297.2, 1, 10}},
       {"Low", {30, 10, 0, 0, 0, 1000, 1, 10}},      // with Hi: one molten, one solid
       {"Hi", {0, 10, 0, 0, 0, 5000, 5, 10}},
       {"NoHm", {30, 10, 0, 0, 0, 1000, 0, 10}},
@@ -106,6 +108,18 @@ TEST(Solver, SingleStepRowsByHand) {
        ProductState::kSolid},
       {"1 R = 1 Edge", true, {" Combustion product solid -  Adiabatic temperature  3298 K"},
        ProductState::kSolid},
+      // The search up ends at 3297 K, below the melting point, but the heat
+      // reaches it: 8 cal are left at 3297.2 K for 1000 cal of fusion heat.
+      {"1 R = 1 Brink", true,
+       {" Initial iteration  3297 K exceeds T(m) of Brink : 3297 K",
+        " Molten fraction of Brink :   0.8 %",
+        " Combustion product partially molten -  Adiabatic temperature  3297 K"},
+       ProductState::kPartiallyMolten},
+      {"1 R = 1 Brink", false,
+       {" Initial iteration  3298 K exceeds T(m) of Brink : 3297 K",
+        " Molten fraction of Brink :   1.0 %", " Molten fraction of Brink :   1.0 %",
+        " Combustion product partially molten -  Adiabatic temperature  3297 K"},
+       ProductState::kPartiallyMolten},
       // One product molten, the other solid: partially molten without a fraction row.
       {"1 R = 1 Low + 1 Hi", false,
        {" Initial iteration  1798 K exceeds T(m) of Low : 1000 K",
