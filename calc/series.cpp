@@ -179,7 +179,13 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
       searching = false;
       for (int j = 0; j < pt.count && !searching; ++j) {
         int k = pt.meltOrder[j];
-        if (s.plateauDone[k] || !(pt.terms[k].tm <= s.temperature)) continue;
+        // The melting model's search ends on the whole-kelvin step below the
+        // balance point, which may lie below a melting point the heat has
+        // already passed: then heat is left at the melting point itself.
+        const double tm = pt.terms[k].tm;
+        bool reached =
+            tm <= s.temperature || (strict && MeltModelHeat(pt, tm, s.powers) > heat);
+        if (s.plateauDone[k] || !reached) continue;
         // A melting plateau needs the heat of fusion (and cp of the melt in the
         // melting model), also for a product the first estimate never reached.
         if (s.noFusionHeat[k] || s.noMeltCp[k]) {

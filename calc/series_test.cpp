@@ -26,6 +26,10 @@ std::map<std::string, db::ThermoData> HandData() {
       {"HotNoCp", {30, 10, 0, 0, 0, 3500, 1, 0}},
       {"Faint", {0.0059494, 10, 0, 0, 0, 302, 1, 10}},  // T_ad a kelvin above T0
       {"FaintHigh", {0.0059494, 10, 0, 0, 0, 5000, 1, 10}},
+      // Melting points between two kelvin steps:
+      {"Frac", {30, 10, 0, 0, 0, 1000.5, 30, 10}},     // 76.6 % molten at x = 0
+      {"Edge", {30.002, 10, 0, 0, 0, 3298.5, 1, 10}},  // x = 0: the heat ends at 3298.2 K
+      {"Mid", {10, 10, 0, 0, 0, 305.5, 1, 10}},        // point 3 of the heat series: 305.67 K
   };
 }
 
@@ -89,6 +93,21 @@ TEST(FillerSeries, AMeltingPointCrossedOnlyWithoutTheFillerNeedsItsData) {
   EXPECT_EQ(*r.error, (CalcError{CalcError::Kind::kNoProductData, "Late", "no Heat of fusion", 0, 0}));
   EXPECT_EQ(r.stored, 0);
   EXPECT_FALSE(r.plotted);
+}
+
+TEST(FillerSeries, AMeltingPointBetweenTwoKelvinStepsAtTheFirstPoint) {
+  // Melting model: the search down ends at 1001 K, but the heat melts only
+  // part of Frac at 1000.5 K.
+  SeriesResult r = RunFillerSeries(Prepare("1 R + 1 D = 1 Frac + 1 D"), Model(true));
+  ASSERT_FALSE(r.error.has_value());
+  EXPECT_EQ(r.plot.seriesT[0], 1000.5);
+  EXPECT_EQ(r.plot.legendPercent[0], core::RoundReal6(100.0L * core::RoundReal6(22975.0L / 30000)));
+  // Solid model: the search ends at 3299 K, above the melting point, but the
+  // heat runs out at 3298.2 K: nothing melts, and T stays where the search ended.
+  r = RunFillerSeries(Prepare("1 R + 1 D = 1 Edge + 1 D"), Model(false));
+  ASSERT_FALSE(r.error.has_value());
+  EXPECT_EQ(r.plot.seriesT[0], 3299);
+  EXPECT_EQ(r.plot.legendPercent[0], 0);
 }
 
 TEST(FillerSeries, PlotText) {
@@ -176,6 +195,26 @@ TEST(HeatSeries, PlateausOf25And50PointsAtEachMeltingTemperature) {
       EXPECT_GT(t[i + expected + 1], tms[m]);
     }
     for (int i = 0; i < 3; ++i) EXPECT_EQ(r.plot.legendPercent[i], 100);
+  }
+}
+
+TEST(HeatSeries, APlateauBetweenTwoKelvinStepsBeginsAtTheFirstHeatThatReachesIt) {
+  // Point 3 brings Mid to 305.67 K, past its melting point of 305.5 K; the
+  // melting model's search ends below it, at 305 K.  In both models the
+  // plateau begins with point 3's heat.
+  for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict);
+    std::vector<SeriesPoint> shown;
+    SeriesResult r = RunHeatSeries(Prepare("1 R = 1 Mid"), Model(strict),
+                                   [&](const SeriesPoint& p) { shown.push_back(p); });
+    ASSERT_FALSE(r.error.has_value());
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_LT(shown[1].temperature, 305.5);
+    EXPECT_EQ(shown[2].temperature, 305.5);
+    const double heatStep = core::RoundReal6(-10000.0L / 300);
+    const double third = core::RoundReal6(static_cast<long double>(shown[1].heat) + heatStep);
+    const double step = strict ? 20 : 40;  // the fraction step of 1000 cal of fusion heat
+    EXPECT_EQ(shown[2].heat, core::RoundReal6(static_cast<long double>(third) - step));
   }
 }
 
