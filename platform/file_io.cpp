@@ -295,6 +295,9 @@ IoStatus ReplaceFile(std::string_view target, const std::function<IoStatus(File&
       std::free(real);
     }
   }
+  // A file we may not write is refused, as an in-place write to it would
+  // be: the rename alone would replace it behind its owner's back.
+  if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT) return IoStatus::Fail(errno, "opening");
   const std::string temp = ReplaceTempName(path);
   File f;
   IoStatus s = OpenFile(temp, OpenMode::kCreateTruncate, &f);

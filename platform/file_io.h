@@ -118,8 +118,9 @@ IoStatus ListDirectory(std::string_view dir, std::vector<DirEntry>* out);
 // target's directory, syncs it, renames it over target and syncs the
 // directory.  On any failure the temporary file is removed and target is
 // untouched (the old version stays complete).  A target that is a symbolic
-// link stays one: the file it names is replaced.  `write` fills the new file;
-// it receives the file opened for writing at length 0.
+// link stays one: the file it names is replaced.  A target the process may
+// not write is refused (EACCES, EROFS) before anything is created.  `write`
+// fills the new file; it receives the file opened for writing at length 0.
 IoStatus ReplaceFile(std::string_view target, const std::function<IoStatus(File&)>& write);
 IoStatus ReplaceFile(std::string_view target, std::span<const std::uint8_t> content);
 // The temporary name ReplaceFile uses for target (for tests and cleanup).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -220,6 +221,31 @@ TEST_F(FileIoTest, ReplaceFileThroughASymbolicLinkReplacesTheFileItNames) {
   ASSERT_TRUE(ReadWholeFile(real, &now));
   EXPECT_EQ(now, Bytes(5));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+// A file its user may not write is refused, as an in-place write to it is;
+// the rename would otherwise replace it behind its owner's back.  Root may
+// write every file, so the replace runs in a child without those rights.
+TEST_F(FileIoTest, ReplaceFileRefusesAFileThatMayNotBeWritten) {
+  const std::string target = Path("THERMO.TRD");
+  ASSERT_TRUE(ReplaceFile(target, Bytes(3)));
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::all);  // the directory stays writable for everyone
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    IoStatus s = ReplaceFile(target, Bytes(5));
+    ::_exit(s.err == EACCES ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::vector<std::uint8_t> now;
+  ASSERT_TRUE(ReadWholeFile(target, &now));
+  EXPECT_EQ(now, Bytes(3));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 }  // namespace
