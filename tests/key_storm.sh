@@ -212,7 +212,11 @@ add_key() {
   fi
 }
 
-prefixes=("" S U D C H "U F" "U P" "U S" "U H" "D I" "D E" "D Y" "D L" "D D" "D C" "D H" "H 1")
+# Where each run starts: items between "|" are typed one after another, a
+# tmux key name as that key, anything else as text.
+prefixes=("" S U D C H "U|F" "U|P" "U|S" "U|H" "D|I" "D|E" "D|Y" "D|L" "D|D" "D|C" "D|H" "H|1"
+          "C|2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe|Enter"
+          "C|1 ZrB2 + 2 Al + 1 WO3 + 1 C = 1 ZrB2 + 1 Al2O3 + 1 WC|Enter|Y")
 
 # --- The storm -----------------------------------------------------------
 echo "key storm: $keys_total keys, seed $seed"
@@ -222,7 +226,14 @@ while ((sent < keys_total)); do
   storm_start
   storm_wait_for "key to select task" 30 || fail "run $runs: no main menu"
   prefix=${prefixes[(runs - 1) % ${#prefixes[@]}]}
-  for k in $prefix; do e2e_tmux send-keys -t storm -l "$k"; sleep 0.1; done
+  IFS='|' read -r -a items <<<"$prefix"
+  for k in "${items[@]}"; do
+    case "$k" in
+      Enter | Escape) e2e_tmux send-keys -t storm "$k" ;;
+      *) e2e_tmux send-keys -t storm -l "$k" ;;
+    esac
+    sleep 0.2
+  done
   run_end=$((sent + keys_per_run))
   while ((sent < keys_total && sent < run_end)) && alive; do
     cmd=()
