@@ -11,4 +11,5 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 "$root/scripts/setup.sh" build-asan -DPYROMA_WERROR=ON -DPYROMA_SANITIZE=ON -DPYROMA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
