@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,18 +23,24 @@
 namespace {
 
 // One private directory per fuzzing process, on a memory file system when
-// there is one.
+// there is one; removed when the process ends normally.
 const std::string& DataFileName() {
-  static const std::string name = [] {
+  // Never destroyed: the exit handler below still needs it.
+  static const std::string& name = *new std::string([] {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string dir = std::string(base) + "/pyroma-fuzz-XXXXXX";
     if (mkdtemp(dir.data()) == nullptr) std::abort();
+    std::atexit([] {
+      const std::string& file = DataFileName();
+      std::remove(file.c_str());
+      rmdir(file.substr(0, file.rfind('/')).c_str());
+    });
     platform::SetFatalHandler([](int errnum, std::string_view context) {
       std::fprintf(stderr, "unexpected fatal path: %s\n", platform::FatalMessage(errnum, context).c_str());
       std::abort();
     });
     return dir + "/THERMO.TRD";
-  }();
+  }());
   return name;
 }
 
