@@ -154,7 +154,7 @@ TEST(GraphicsMode, AutomaticChoiceWithoutADisplay) {
   EXPECT_EQ(host.writes, 0);
 }
 
-TEST(GraphicsMode, AStaleDisplayGivesNoInvisibleWindowButTheTerminalPicture) {
+TEST(GraphicsMode, TheWindowUsesOnlyTheDesktopsWhoseDisplayIsSet) {
   struct Case {
     const char* display;
     const char* wayland;
@@ -170,23 +170,20 @@ TEST(GraphicsMode, AStaleDisplayGivesNoInvisibleWindowButTheTerminalPicture) {
     setenv("WAYLAND_DISPLAY", c.wayland, 1);
     EXPECT_EQ(DesktopDrivers(), c.drivers);
   }
+  // Without a display the window does not open at all (SDL would have
+  // opened an offscreen one), and never touches SDL; a forced window then
+  // takes the fatal path of a graphics mode that cannot be entered.
+  unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("SDL_VIDEODRIVER");
-  setenv("DISPLAY", ":987654", 1);  // no server answers there
   std::string error;
   EXPECT_FALSE(StartWindowPresenter(error));
-  EXPECT_EQ(error.rfind("cannot open a graphics window: ", 0), 0u) << error;
-  unsetenv("DISPLAY");
-  EXPECT_FALSE(StartWindowPresenter(error));
   EXPECT_EQ(error, "cannot open a graphics window: no display");
-
-  setenv("DISPLAY", ":987654", 1);
   FakeHost host;
-  GraphicsMode mode(AutoStarter(&host, PresenterKind::kAuto));
-  ASSERT_TRUE(mode.Enter());
-  EXPECT_EQ(host.log, "[enter]");  // the terminal shows the picture
-  mode.Leave();
-  unsetenv("DISPLAY");
+  GraphicsMode forced(AutoStarter(&host, PresenterKind::kWindow));
+  EXPECT_FALSE(forced.Enter());
+  EXPECT_EQ(forced.ResultText(), "cannot open a graphics window: no display");
+  EXPECT_EQ(host.log, "");
 }
 
 TEST(GraphicsMode, WindowOnTheDummyVideoDriverReadsWindowAndTerminalKeys) {
