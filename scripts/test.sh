@@ -9,7 +9,11 @@ jobs=$(nproc)
 "$root/scripts/setup.sh" build -DPYROMA_WERROR=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-"$root/scripts/setup.sh" build-asan -DPYROMA_WERROR=ON -DPYROMA_SANITIZE=ON -DPYROMA_BENCH=OFF
+"$root/scripts/setup.sh" build-asan -DPYROMA_WERROR=ON -DPYROMA_SANITIZE=ON -DPYROMA_BENCH=OFF -DPYROMA_FUZZ=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Hardening: every fuzz target for a bounded time under ASan+UBSan (clang), then one key storm.
+FUZZ_SECONDS=${FUZZ_SECONDS:-30} FUZZ_JOBS="$jobs" KEY_STORM_KEYS=${KEY_STORM_KEYS:-3000} \
+  "$root/scripts/fuzz.sh"
