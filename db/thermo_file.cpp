@@ -88,12 +88,25 @@ bool WriteThermoRecord(const core::Settings& settings, int k, ThermoRecord r) {
   std::optional<RecordBytes> bytes = EncodeRecord(r);
   if (!bytes) return false;
 
+  if (k != 0) {
+    // Overwriting a record in place could leave it half old, half new if the
+    // write is torn; the whole file is replaced instead, so at every moment
+    // the data file is the complete old or the complete new version.
+    std::vector<std::uint8_t> content;
+    if (platform::IoStatus s = platform::ReadWholeFile(name, &content); !s) Fatal(s, name);
+    std::uint64_t at = RecordOffset(k);
+    if (at + kRecordSize > content.size()) Fatal(platform::IoStatus::Fail(EIO, "writing"), name);
+    std::copy(bytes->begin(), bytes->end(), content.begin() + static_cast<std::ptrdiff_t>(at));
+    if (platform::IoStatus s = platform::ReplaceFile(name, content); !s) Fatal(s, name);
+    return true;
+  }
+
   platform::File file;
   if (platform::IoStatus s = platform::OpenFile(name, platform::OpenMode::kReadWrite, &file); !s) {
     Fatal(s, name);
   }
-  std::uint64_t at = RecordOffset(k);
-  if (k == 0) {
+  std::uint64_t at = 0;
+  {
     // An append goes behind the last whole record: a torn tail left by some
     // other program is overwritten rather than shifting the new record off
     // the 105-byte grid, where it could never be read back.

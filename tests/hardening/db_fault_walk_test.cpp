@@ -420,11 +420,10 @@ TEST_F(FaultWalkTest, TornWritesLeaveACompleteFileToo) {
   }
 }
 
-// Open fault: a record written over its old bytes (an edit, or a new record
-// answered Y to the overwrite question) is one positioned write, so a torn
-// write leaves a record half new and half old.  Enable once that write goes
-// through the atomic replace as the sort and the delete do.
-TEST_F(FaultWalkTest, DISABLED_TornWritesInPlaceLeaveACompleteRecord) {
+// A record written over its old bytes (an edit, or a new record answered Y
+// to the overwrite question) goes through the atomic replace, as the sort and
+// the delete do, so a torn write never leaves a record half new, half old.
+TEST_F(FaultWalkTest, TornWritesInPlaceLeaveACompleteRecord) {
   for (const Scenario& sc : Scenarios()) {
     if (sc.writesInPlace) Walk(sc, FaultMode{EIO, false, true});
   }
