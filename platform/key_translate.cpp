@@ -9,7 +9,6 @@
 namespace platform {
 namespace {
 
-
 // The keys of the editing block and their scan codes, plain / Ctrl / Alt.
 enum class EditKey { kUp, kDown, kRight, kLeft, kHome, kEnd, kIns, kDel, kPgUp, kPgDn };
 
