@@ -108,6 +108,10 @@ std::optional<CalcError> SolveMeltingModel(CalcState& s) {
         s.temperature = p.tm;
         if (!PartialMeltFraction(pt, k, s.reactionHeat, s.temperature, s.powers))
           return ProductError(s, k, kReasonNoFusionHeat);
+        // After a melt-down the search down ends on the step above the
+        // balance point, which may stand on this melting point although the
+        // heat runs out just below it: then nothing of k melts.
+        if (pt.moltenFraction[k] < 0) pt.moltenFraction[k] = 0;
         if (s.mode == Mode::kSingle || s.mode == Mode::kPrePass) return std::nullopt;
       } else {
         ++s.moltenCount;

@@ -31,6 +31,10 @@ std::map<std::string, db::ThermoData> HandData() {
       // Balance at 3298 K, just above a melting point between two kelvin steps:
       {"Brink", {30, 10, 0, 0, 0, 3297.2, 1, 10}},
       {"Low", {30, 10, 0, 0, 0, 1000, 1, 10}},      // with Hi: one molten, one solid
+      // First melts down; the search down then ends at 1749 K, on Next's
+      // melting point, though the heat runs out at 1748.25 K.
+      {"First", {30.005, 10, 0, 0, 0, 1000, 1, 10}},
+      {"Next", {0, 10, 0, 0, 0, 1749, 1, 10}},
       {"Hi", {0, 10, 0, 0, 0, 5000, 5, 10}},
       {"NoHm", {30, 10, 0, 0, 0, 1000, 0, 10}},
       {"NoCp", {30, 10, 0, 0, 0, 1000, 1, 0}},
@@ -120,6 +124,12 @@ TEST(Solver, SingleStepRowsByHand) {
         " Molten fraction of Brink :   1.0 %", " Molten fraction of Brink :   1.0 %",
         " Combustion product partially molten -  Adiabatic temperature  3297 K"},
        ProductState::kPartiallyMolten},
+      {"1 R = 1 First + 1 Next", true,
+       {" Initial iteration  1798 K exceeds T(m) of First : 1000 K",
+        " Molten fraction of First : 100.0 %",
+        " Initial iteration  1749 K exceeds T(m) of Next : 1749 K",
+        " Combustion product partially molten -  Adiabatic temperature  1749 K"},
+       ProductState::kPartiallyMolten},
       // One product molten, the other solid: partially molten without a fraction row.
       {"1 R = 1 Low + 1 Hi", false,
        {" Initial iteration  1798 K exceeds T(m) of Low : 1000 K",
@@ -149,6 +159,12 @@ TEST(Solver, FiguresBesideTheRows) {
   EXPECT_EQ(r.moltenFraction[0], core::RoundReal6(22980.0L / 30000));
   EXPECT_EQ(r.moltenCount, 0);
   r = Solve("1 R = 1 Low + 1 Hi", false);
+  EXPECT_EQ(r.moltenFraction[0], 1);
+  EXPECT_EQ(r.moltenFraction[1], 0);
+  EXPECT_EQ(r.moltenCount, 1);
+  // The heat left at Next's melting point with Next solid is -15 cal: none
+  // of it melts (the quotient alone would be -1.5 %).
+  r = Solve("1 R = 1 First + 1 Next", true);
   EXPECT_EQ(r.moltenFraction[0], 1);
   EXPECT_EQ(r.moltenFraction[1], 0);
   EXPECT_EQ(r.moltenCount, 1);
