@@ -15,7 +15,7 @@
 
 #include "app/cli.h"
 #include "calc/calc_tasks.h"
-#include "chem/dialog_test_keyboard.h"
+#include "platform/test_keyboards.h"
 #include "chem/reaction_tasks.h"
 #include "db/thermo_file.h"
 #include "ui/console.h"
@@ -72,7 +72,7 @@ TEST(CommandLineAndDialog, EquationWindowsHaveTheSameRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::Screen screen;
-    chem::testing::SnapshotKeyboard keys(screen);
+    platform::SnapshotKeyboard keys(screen);
     ui::Console console(screen, keys);
     ui::InitWindows(console);
     ui::OpenWindow(console, 5, 6, 76, 19, " Reaction equation ");

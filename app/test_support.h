@@ -7,25 +7,11 @@
 #include <vector>
 
 #include "app/program.h"
+#include "platform/test_keyboards.h"
 
 namespace app::testing {
 
-class RecordingKeyboard : public platform::Keyboard {
- public:
-  RecordingKeyboard(const platform::Screen& s, platform::ScriptKeyboard script)
-      : screen_(s), script_(std::move(script)) {}
-  int ReadKeyCode() override {
-    shots.push_back(screen_.Text());
-    return script_.ReadKeyCode();
-  }
-  bool KeyPressed() override { return script_.KeyPressed(); }
-  std::size_t Remaining() const { return script_.Remaining(); }
-  std::vector<std::string> shots;  // the screen before each key was read
-
- private:
-  const platform::Screen& screen_;
-  platform::ScriptKeyboard script_;
-};
+using platform::RecordingKeyboard;
 
 // 9:05 on 3 March 2024.
 inline constexpr platform::LocalTime kMorning{2024, 3, 3, 9, 5};

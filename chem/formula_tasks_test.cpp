@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "chem/dialog_test_keyboard.h"
+#include "platform/test_keyboards.h"
 
 namespace chem {
 namespace {
@@ -19,7 +19,7 @@ class FormulaDialogTest : public ::testing::Test {
   }
 
   platform::Screen screen;
-  testing::SnapshotKeyboard keys;
+  platform::SnapshotKeyboard keys;
   ui::Console console;
 };
 

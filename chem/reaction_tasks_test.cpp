@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chem/balance.h"
-#include "chem/dialog_test_keyboard.h"
+#include "platform/test_keyboards.h"
 #include "chem/equation.h"
 
 namespace chem {
@@ -33,7 +33,7 @@ class EquationInputTest : public ::testing::Test {
   }
 
   platform::Screen screen;
-  testing::SnapshotKeyboard keys;
+  platform::SnapshotKeyboard keys;
   ui::Console console;
   core::Settings settings;
   Reaction reaction;

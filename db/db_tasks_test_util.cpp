@@ -9,35 +9,6 @@
 
 namespace db::testing {
 
-SnapshotKeyboard& SnapshotKeyboard::Text(std::string_view text) {
-  script_.Text(text);
-  count_ += text.size();
-  return *this;
-}
-SnapshotKeyboard& SnapshotKeyboard::Key(int code) {
-  script_.Key(code);
-  ++count_;
-  return *this;
-}
-SnapshotKeyboard& SnapshotKeyboard::Ext(int scanCode) {
-  script_.Ext(scanCode);
-  count_ += 2;
-  return *this;
-}
-SnapshotKeyboard& SnapshotKeyboard::Snap() {
-  marks_.insert(count_);
-  return *this;
-}
-SnapshotKeyboard& SnapshotKeyboard::Mask(const std::vector<std::string>& values) {
-  for (const std::string& v : values) Esc().Text(v).Enter();
-  return *this;
-}
-int SnapshotKeyboard::ReadKeyCode() {
-  if (marks_.count(read_) != 0) snaps.push_back(screen_);
-  ++read_;
-  return script_.ReadKeyCode();
-}
-
 ThermoRecord Rec(std::string formula, double minusDHf, double a, double b, double c, double d,
                  double tm, double dHm, double cpm, std::string comment) {
   return ThermoRecord{std::move(formula), minusDHf, a, b, c, d, tm, dHm, cpm, std::move(comment)};

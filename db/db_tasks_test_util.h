@@ -14,38 +14,13 @@
 #include "core/settings.h"
 #include "db/thermo_file.h"
 #include "platform/keyboard.h"
+#include "platform/test_keyboards.h"
 #include "platform/screen.h"
 #include "ui/console.h"
 
 namespace db::testing {
 
-class SnapshotKeyboard : public platform::Keyboard {
- public:
-  explicit SnapshotKeyboard(const platform::Screen& screen) : screen_(screen) {}
-  SnapshotKeyboard& Text(std::string_view text);
-  SnapshotKeyboard& Key(int code);
-  SnapshotKeyboard& Ext(int scanCode);
-  SnapshotKeyboard& Enter() { return Key(13); }
-  SnapshotKeyboard& Esc() { return Key(27); }
-  // The screen is copied just before the next key given is read.
-  SnapshotKeyboard& Snap();
-  // Keys for a whole record mask: each value typed into its emptied field,
-  // then Enter; the last Enter ends the mask.
-  SnapshotKeyboard& Mask(const std::vector<std::string>& values);
-
-  int ReadKeyCode() override;
-  bool KeyPressed() override { return script_.KeyPressed(); }
-  std::size_t Remaining() const { return script_.Remaining(); }
-
-  std::vector<platform::Screen> snaps;
-
- private:
-  const platform::Screen& screen_;
-  platform::ScriptKeyboard script_;
-  std::set<std::size_t> marks_;
-  std::size_t count_ = 0;
-  std::size_t read_ = 0;
-};
+using platform::SnapshotKeyboard;
 
 ThermoRecord Rec(std::string formula, double minusDHf = 0, double a = 0, double b = 0, double c = 0,
                  double d = 0, double tm = 0, double dHm = 0, double cpm = 0,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_keyboards.h"
+
 namespace ui {
 namespace {
 
@@ -13,24 +15,7 @@ constexpr HelpTopicId kAllTopics[] = {HelpTopicId::kAbout, HelpTopicId::kSetup,
                                       HelpTopicId::kUtilities, HelpTopicId::kDatabase,
                                       HelpTopicId::kCalculation};
 
-// Keys from a script; the screen is kept as text at every key read, so a
-// test can look at each page the dialog showed.
-class RecordingKeyboard : public platform::Keyboard {
- public:
-  RecordingKeyboard(const platform::Screen& s, platform::ScriptKeyboard script)
-      : screen_(s), script_(std::move(script)) {}
-  int ReadKeyCode() override {
-    shots.push_back(screen_.Text());
-    return script_.ReadKeyCode();
-  }
-  bool KeyPressed() override { return script_.KeyPressed(); }
-  std::size_t Remaining() const { return script_.Remaining(); }
-  std::vector<std::string> shots;
-
- private:
-  const platform::Screen& screen_;
-  platform::ScriptKeyboard script_;
-};
+using platform::RecordingKeyboard;
 
 // Inner row r (1-based) of the topic window (3,3)-(77,23) in a screen text.
 std::string TopicRow(const std::string& shot, int r) {
