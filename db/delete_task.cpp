@@ -3,6 +3,7 @@
 
 #include "db/db_tasks.h"
 #include "db/file_rewrite.h"
+#include "db/task_messages.h"
 
 namespace db {
 
@@ -42,12 +43,7 @@ void DeleteRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index
     ui::WriteLn(c, "Backing up database " + name + " into " + backup);
     c.screen.ClrEol();
     const std::size_t n = BackupDataFile(name, backup).size();
-    ui::GotoXY(c, 2, 4);
-    c.screen.SetTextColor(ui::kWhite);
-    ui::Write(c, std::to_string(n));
-    c.screen.SetTextColor(ui::kYellow);
-    ui::WriteLn(c, " records backed up from " + name + " to " + backup);
-    c.screen.ClrEol();
+    WriteBackedUp(c, 4, n, name, backup);
 
     // Every backup record in order except record k.
     std::vector<std::size_t> keep(n);

@@ -3,6 +3,7 @@
 #include "db/db_tasks.h"
 #include "db/file_rewrite.h"
 #include "db/formula_sort.h"
+#include "db/task_messages.h"
 
 namespace db {
 
@@ -34,12 +35,7 @@ void SortDatabase(ui::Console& c, core::Settings& settings, CompoundIndex& index
   index.entries = BackupDataFile(name, backup);
   const std::size_t n = index.entries.size();
 
-  ui::GotoXY(c, 2, 2);
-  c.screen.SetTextColor(ui::kWhite);
-  ui::Write(c, std::to_string(n));
-  c.screen.SetTextColor(ui::kYellow);
-  ui::WriteLn(c, " records backed up from " + name + " to " + backup);
-  c.screen.ClrEol();
+  WriteBackedUp(c, 2, n, name, backup);
   ui::GotoXY(c, 2, 3);
   ui::WriteLn(c, "Sorting records ....");
   // The heap sort hands back each sorted formula's record in the backup, so
