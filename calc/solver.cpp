@@ -94,7 +94,9 @@ std::optional<CalcError> SolveMeltingModel(CalcState& s) {
     // The search up ends on a whole-kelvin step below the balance point,
     // which may leave a melting temperature between that step and the
     // balance point unseen: the heat reaches it when some is left there.
-    if (p.tm <= s.temperature || MeltModelHeat(pt, p.tm, s.powers) > s.reactionHeat) {
+    // Only a melting point within that last step can be.
+    if (p.tm <= s.temperature ||
+        (p.tm < s.temperature + 1 && MeltModelHeat(pt, p.tm, s.powers) > s.reactionHeat)) {
       if (s.noFusionHeat[k]) return ProductError(s, k, kReasonNoFusionHeat);
       if (s.noMeltCp[k]) return ProductError(s, k, kReasonNoMeltCp);
       NoteMeltReached(s, k);
@@ -156,8 +158,8 @@ std::optional<CalcError> CheckMeltData(CalcState& s) {
     chem::ReactionTerm& p = s.products.terms[k];
     // The estimate is a whole-kelvin step above the balance point; a melting
     // point between it and the balance point is not reached by the heat.
-    bool above = s.firstEstimate > p.tm &&
-                 SolidModelBalance(p.tm, s.sums, s.powers, 0) > s.reactionHeat;
+    bool above =
+        s.firstEstimate > p.tm && SolidModelBalance(p.tm, s.sums, s.powers, 0) > s.reactionHeat;
     if (s.noFusionHeat[k] && above) return ProductError(s, k, kReasonNoFusionHeat);
     p.dHm = R6(static_cast<LD>(p.dHm) * 1000);
     if (s.noMeltCp[k] && above) return ProductError(s, k, kReasonNoMeltCp);
