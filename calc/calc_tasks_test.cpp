@@ -235,7 +235,11 @@ TEST_F(ReactionTaskTest, FillerSeriesRow9AndHandOver) {
 // The plot hand-over sees the screen as the series left it.
 TEST_F(ReactionTaskTest, SeriesRowsAsTheyEnd) {
   std::vector<std::string> lastRows;
-  auto capture = [&](ui::Console& c, const PlotData&) { lastRows.push_back(Row(c.screen, 9)); };
+  auto capture = [&](ui::Console& c, const PlotData&) {
+    lastRows.push_back(Row(c.screen, 9));
+    // The heading and the figures over its dashes: yellow on green.
+    for (int x : {7, 18, 20, 41, 47, 50}) EXPECT_EQ(c.screen.GetCell(5 + x, 6 + 9).attr, 0x2E) << x;
+  };
   settings.equationText = core::kDemoEquation;
   settings.strictCpm = false;
   keys.script.Enter().Text("Y").Enter().Text("F");
