@@ -31,12 +31,7 @@ void SetupMenu(ui::Console& c, core::Settings& s) {
   ui::OpenWindow(c, 10, 4, 55, 16, " Setup menu ");
   for (;;) {
     DrawSetupMenu(c, s);
-    int key = 0;
-    do {
-      key = ui::ReadMenuKey(c);
-    } while (key != ui::EscKey && key != 'C' && key != 'D' && key != 'H' && key != 'R' &&
-             key != 'S' && key != 'U');
-    switch (key) {
+    switch (ui::WaitForMenuKey(c, "CDHRSU")) {
       case ui::EscKey:
         ui::CloseWindow(c);
         return;
