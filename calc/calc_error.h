@@ -27,6 +27,11 @@ struct CalcError {
   bool operator==(const CalcError&) const = default;
 };
 
+// A product whose data are missing or insufficient, for the reason given.
+inline CalcError ProductDataError(const std::string& formula, const std::string& reason) {
+  return CalcError{CalcError::Kind::kNoProductData, formula, reason, 0, 0};
+}
+
 // The product reasons.  The last two are ours: a search stopped by the range
 // guard, and the product whose data make the heat content fall there.
 inline constexpr const char* kReasonNotFound = "not found";

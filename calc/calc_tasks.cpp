@@ -58,7 +58,7 @@ void ShowNoReactantData(ui::Console& c, const std::string& formula) {
 }
 
 void ShowNoProductData(ui::Console& c, const std::string& formula, const std::string& reason) {
-  ShowCalcError(c, CalcError{CalcError::Kind::kNoProductData, formula, reason, 0, 0}, {});
+  ShowCalcError(c, ProductDataError(formula, reason), {});
 }
 
 void ShowNotExothermic(ui::Console& c, double heat, const core::Settings& settings) {

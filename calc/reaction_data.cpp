@@ -23,14 +23,6 @@ void CopyData(const db::ThermoData& d, chem::ReactionTerm& t) {
   t.cpm = d.cpm;
 }
 
-CalcError ProductError(const chem::ReactionTerm& t, const char* reason) {
-  CalcError e;
-  e.kind = CalcError::Kind::kNoProductData;
-  e.formula = t.formula;
-  e.reason = reason;
-  return e;
-}
-
 }  // namespace
 
 ThermoLookup DataFileLookup(const core::Settings& settings, const db::CompoundIndex& index) {
@@ -65,7 +57,7 @@ AssembleOutcome AssembleReactionData(const chem::Reaction& reaction, double type
   for (int i = 0; i < r.productCount; ++i) {
     std::optional<db::ThermoData> found = lookup(r.products[i].formula);
     if (!found) {
-      out.error = ProductError(r.products[i], kReasonNotFound);
+      out.error = ProductDataError(r.products[i].formula, kReasonNotFound);
       return out;
     }
     CopyData(*found, r.products[i]);
@@ -96,7 +88,7 @@ AssembleOutcome AssembleReactionData(const chem::Reaction& reaction, double type
     chem::ReactionTerm& t = r.products[i];
     LD sum = static_cast<LD>(t.a) + t.b + t.c + t.d;
     if (sum < 0.0001L) {
-      out.error = ProductError(t, kReasonNoCoefficients);
+      out.error = ProductDataError(t.formula, kReasonNoCoefficients);
       return out;
     }
     t.b = R6(t.b * 0.0005L);
@@ -111,7 +103,7 @@ AssembleOutcome AssembleReactionData(const chem::Reaction& reaction, double type
 
   for (int i = 0; i < r.productCount; ++i) {
     if (r.products[i].tm < 100.0) {
-      out.error = ProductError(r.products[i], kReasonNoMeltTemperature);
+      out.error = ProductDataError(r.products[i].formula, kReasonNoMeltTemperature);
       return out;
     }
   }

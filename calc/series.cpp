@@ -191,8 +191,8 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
         // A melting plateau needs the heat of fusion (and cp of the melt in the
         // melting model), also for a product the first estimate never reached.
         if (s.noFusionHeat[k] || s.noMeltCp[k]) {
-          res.error = CalcError{CalcError::Kind::kNoProductData, pt.terms[k].formula,
-                                s.noFusionHeat[k] ? kReasonNoFusionHeat : kReasonNoMeltCp, 0, 0};
+          res.error = ProductDataError(pt.terms[k].formula,
+                                       s.noFusionHeat[k] ? kReasonNoFusionHeat : kReasonNoMeltCp);
           break;
         }
         if (plateau(k)) {

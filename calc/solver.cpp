@@ -14,11 +14,7 @@ using LD = long double;
 double R6(LD v) { return core::RoundReal6(v); }
 
 CalcError ProductError(const CalcState& s, int k, const char* reason) {
-  CalcError e;
-  e.kind = CalcError::Kind::kNoProductData;
-  e.formula = s.products.terms[k].formula;
-  e.reason = reason;
-  return e;
+  return ProductDataError(s.products.terms[k].formula, reason);
 }
 
 std::string InitialIterationLine(double t, const chem::ReactionTerm& p) {
