@@ -45,17 +45,20 @@ constexpr char kHighAscii[] =
     "=+><()/~o..vn2# ";
 static_assert(sizeof(kLowAscii) == 33 && sizeof(kHighAscii) == 129);
 
+constexpr char32_t Glyph(std::uint8_t code) {
+  if (code < 32) return kLow[code];
+  if (code < 127) return code;
+  if (code == 127) return 0x2302;
+  return kHigh[code - 128u];
+}
+
 // Sorted (code point, byte) pairs for the reverse direction.
 constexpr std::array<std::pair<char32_t, std::uint8_t>, 256> MakeReverse() {
   std::array<std::pair<char32_t, std::uint8_t>, 256> r{};
   for (int c = 0; c < 256; ++c) {
-    char32_t cp = c < 32     ? kLow[static_cast<std::size_t>(c)]
-                  : c < 127  ? static_cast<char32_t>(c)
-                  : c == 127 ? char32_t{0x2302}
-                             : kHigh[static_cast<std::size_t>(c - 128)];
+    const auto code = static_cast<std::uint8_t>(c);
     // Byte 0 also shows as a blank; the blank itself is 32.
-    if (c == 0) cp = 0;
-    r[static_cast<std::size_t>(c)] = {cp, static_cast<std::uint8_t>(c)};
+    r[code] = {c == 0 ? char32_t{0} : Glyph(code), code};
   }
   std::sort(r.begin(), r.end());
   return r;
@@ -64,12 +67,7 @@ constexpr auto kReverse = MakeReverse();
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t code) {
-  if (code < 32) return kLow[code];
-  if (code < 127) return code;
-  if (code == 127) return 0x2302;
-  return kHigh[code - 128u];
-}
+char32_t Cp437ToUnicode(std::uint8_t code) { return Glyph(code); }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t cp) {
   if (cp == 0) return std::nullopt;
