@@ -44,9 +44,7 @@ std::vector<std::string> BackupDataFile(std::string_view dataFile, std::string_v
   std::vector<std::string> formulas;
   formulas.reserve(bytes.size() / kRecordSize);
   for (std::size_t at = 0; at < bytes.size(); at += kRecordSize) {
-    const std::uint8_t* f = bytes.data() + at + offset::kFormula;
-    formulas.emplace_back(reinterpret_cast<const char*>(f + 1),
-                          std::min<std::size_t>(f[0], kFormulaCapacity));
+    formulas.push_back(DecodeFormula(bytes.data() + at));
   }
   return formulas;
 }

@@ -49,9 +49,7 @@ void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index) {
     std::span<std::uint8_t> bytes(block.data(), n * kRecordSize);
     if (platform::IoStatus s = file.ReadExactAt(done * kRecordSize, bytes); !s) Fatal(s, name);
     for (std::size_t i = 0; i < n; ++i) {
-      const std::uint8_t* rec = bytes.data() + i * kRecordSize + offset::kFormula;
-      std::size_t len = std::min<std::size_t>(rec[0], kFormulaCapacity);
-      index.entries.emplace_back(reinterpret_cast<const char*>(rec + 1), len);
+      index.entries.push_back(DecodeFormula(bytes.data() + i * kRecordSize));
     }
     done += n;
   }

@@ -33,9 +33,13 @@ constexpr NumberField kNumbers[] = {
 
 }  // namespace
 
+std::string DecodeFormula(const std::uint8_t* bytes) {
+  return DecodeShortString(bytes + offset::kFormula, kFormulaCapacity);
+}
+
 ThermoRecord DecodeRecord(const std::uint8_t* bytes) {
   ThermoRecord r;
-  r.formula = DecodeShortString(bytes + offset::kFormula, kFormulaCapacity);
+  r.formula = DecodeFormula(bytes);
   for (const NumberField& n : kNumbers) r.*n.field = core::DecodeReal6(bytes + n.offset);
   r.comment = DecodeShortString(bytes + offset::kComment, kCommentCapacity);
   return r;

@@ -43,6 +43,8 @@ struct ThermoRecord {
 
 // Decoding never fails: a length byte above the capacity is cut to it.
 ThermoRecord DecodeRecord(const std::uint8_t* bytes);
+// Only the formula of the record at bytes, as DecodeRecord gives it.
+std::string DecodeFormula(const std::uint8_t* bytes);
 // nullopt when a number is beyond the Real6 range (strings are cut to capacity).
 std::optional<RecordBytes> EncodeRecord(const ThermoRecord& r);
 
