@@ -13,12 +13,6 @@ class MemoryPresenter : public Presenter {
   void Show(const Raster&) override {}
 };
 
-bool DisplayAvailable() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
-
 }  // namespace
 
 PresenterKind ParsePresenterKind(std::string_view text) {
@@ -73,7 +67,7 @@ GraphicsMode::Starter AutoStarter(GraphicsHost* host, PresenterKind forced) {
       case PresenterKind::kCells: return StartCellsPresenter(*host);
       default: break;
     }
-    if (DisplayAvailable()) {
+    if (!DesktopDrivers().empty()) {
       std::string ignored;  // no window: the terminal serves
       if (auto w = StartWindowPresenter(ignored)) return w;
     }
