@@ -171,6 +171,12 @@ SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
   return SearchStatus::kOk;
 }
 
+bool MeltingPointReached(const ProductTable& products, int k, double t, double hr,
+                         const InitialPowers& ip) {
+  const double tm = products.terms[k].tm;
+  return tm <= t || (tm < t + 1 && MeltModelHeat(products, tm, ip) > hr);
+}
+
 bool PartialMeltFraction(ProductTable& products, int k, double hr, double t,
                          const InitialPowers& ip) {
   const chem::ReactionTerm& pk = products.terms[k];

@@ -74,6 +74,13 @@ SearchStatus MeltSearchUp(const ProductTable& products, double hr, double& t,
 SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
                             const InitialPowers& p);
 
+// Whether the heat hr reaches the melting point of product k after MeltSearchUp
+// stopped at t.  That search ends on the whole-kelvin step below the balance
+// point, so a melting point within that last step is reached when heat is
+// left at it; one step up the search found the heat used up.
+bool MeltingPointReached(const ProductTable& products, int k, double t, double hr,
+                         const InitialPowers& p);
+
 // Q of product k = (S' - hr) / (dHm*n of k), S' being the heat of all products
 // at t with k still solid; stored as a Real6, not limited to 0..1.
 // Never divides by zero: an amount of 0 melts without heat (Q = 1); a heat of

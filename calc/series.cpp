@@ -179,22 +179,14 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
       searching = false;
       for (int j = 0; j < pt.count && !searching; ++j) {
         int k = pt.meltOrder[j];
-        // The melting model's search ends on the whole-kelvin step below the
-        // balance point, which may lie below a melting point the heat has
-        // already passed: then heat is left at the melting point itself.  Only
-        // a melting point within that last step can be (one step up, the
-        // search found the heat used up).
-        const double tm = pt.terms[k].tm;
-        bool reached = tm <= s.temperature ||
-                       (strict && tm < s.temperature + 1 && MeltModelHeat(pt, tm, s.powers) > heat);
-        if (s.plateauDone[k] || !reached) continue;
-        // A melting plateau needs the heat of fusion (and cp of the melt in the
-        // melting model), also for a product the first estimate never reached.
-        if (s.noFusionHeat[k] || s.noMeltCp[k]) {
-          res.error = ProductDataError(pt.terms[k].formula,
-                                       s.noFusionHeat[k] ? kReasonNoFusionHeat : kReasonNoMeltCp);
-          break;
-        }
+        if (s.plateauDone[k]) continue;
+        bool reached = strict ? MeltingPointReached(pt, k, s.temperature, heat, s.powers)
+                              : pt.terms[k].tm <= s.temperature;
+        if (!reached) continue;
+        // A melting plateau needs the data of the melt also for a product the
+        // first estimate never reached.
+        res.error = MissingMeltData(s, k);
+        if (res.error) break;
         if (plateau(k)) {
           full = true;
           break;

@@ -47,7 +47,7 @@ std::optional<CalcError> SolveSolidModel(CalcState& s) {
       continue;
     // Only products above their melting point at the first estimate were
     // checked; one crossed later must not melt on a heat of fusion of zero.
-    if (s.noFusionHeat[k]) return ProductError(s, k, kReasonNoFusionHeat);
+    if (std::optional<CalcError> e = MissingMeltData(s, k)) return e;
     NoteMeltReached(s, k);
     s.temperature = p.tm;
     double& q = pt.moltenFraction[k];
@@ -87,14 +87,8 @@ std::optional<CalcError> SolveMeltingModel(CalcState& s) {
     int k = pt.meltOrder[j];
     s.lastProduct = k;
     const chem::ReactionTerm& p = pt.terms[k];
-    // The search up ends on a whole-kelvin step below the balance point,
-    // which may leave a melting temperature between that step and the
-    // balance point unseen: the heat reaches it when some is left there.
-    // Only a melting point within that last step can be.
-    if (p.tm <= s.temperature ||
-        (p.tm < s.temperature + 1 && MeltModelHeat(pt, p.tm, s.powers) > s.reactionHeat)) {
-      if (s.noFusionHeat[k]) return ProductError(s, k, kReasonNoFusionHeat);
-      if (s.noMeltCp[k]) return ProductError(s, k, kReasonNoMeltCp);
+    if (MeltingPointReached(pt, k, s.temperature, s.reactionHeat, s.powers)) {
+      if (std::optional<CalcError> e = MissingMeltData(s, k)) return e;
       NoteMeltReached(s, k);
       pt.moltenFraction[k] = 1;
       st = MeltSearchDown(pt, s.reactionHeat, s.temperature, s.powers);
@@ -166,6 +160,12 @@ std::optional<CalcError> CheckMeltData(CalcState& s) {
 void ResetMelting(CalcState& s) {
   s.reportPending.fill(true);
   s.products.moltenFraction.fill(0);
+}
+
+std::optional<CalcError> MissingMeltData(const CalcState& s, int k) {
+  if (s.noFusionHeat[k]) return ProductError(s, k, kReasonNoFusionHeat);
+  if (s.noMeltCp[k]) return ProductError(s, k, kReasonNoMeltCp);
+  return std::nullopt;
 }
 
 std::optional<CalcError> SolveForTemperature(CalcState& s) {

@@ -45,8 +45,9 @@ struct CalcState {
   std::array<bool, chem::kMaxTerms> plateauDone{};
   double adiabaticT = 0, adiabaticHeat = 0, moltenPercent = 0;  // pre-pass results
 
-  // From the data as read: dHm or cpm below 0.0001.  A product flagged here
-  // stops the calculation whenever it has to melt.
+  // From the data as read: dHm or cpm below 0.0001 (cpm only in the melting
+  // model).  A product flagged here stops the calculation whenever it has to
+  // melt (MissingMeltData).
   std::array<bool, chem::kMaxTerms> noFusionHeat{};
   std::array<bool, chem::kMaxTerms> noMeltCp{};
 
@@ -63,6 +64,9 @@ std::optional<CalcError> EstimateTemperature(CalcState& s);
 // in the melting model); dHm is turned into cal (J) per mole here, once.
 std::optional<CalcError> CheckMeltData(CalcState& s);
 void ResetMelting(CalcState& s);
+// The refusal for product k when it has to melt: no heat of fusion, or in the
+// melting model no cp of the melt; nullopt when its data suffice.
+std::optional<CalcError> MissingMeltData(const CalcState& s, int k);
 // One solve in s.mode, from s.temperature.
 std::optional<CalcError> SolveForTemperature(CalcState& s);
 void ReportMoltenFraction(CalcState& s, int k);
