@@ -4,6 +4,7 @@
 // code.  Kept apart from the parser so that the tests call them directly.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "calc/calc_error.h"
 #include "chem/equation.h"
 #include "core/settings.h"
+#include "platform/file_io.h"
 
 namespace app::cli {
 
@@ -71,9 +73,15 @@ std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settin
 // The missing or unreadable file: "pyroma: Could not open file NAME: reason".
 std::string CannotOpenText(std::string_view name, int errnum);
 
+// A failed file call as the fatal path words it:
+// "PYROMA: I/O error 21 (Is a directory): reading NAME".
+std::string IoErrorText(const platform::IoStatus& s, std::string_view path);
+
 // Checks that path can be opened for reading (never creating it); on failure
 // writes CannotOpenText to err and returns false.
 bool CheckReadable(const std::string& path, std::ostream& err);
+// The whole file at path, after CheckReadable; false with the message on err.
+bool ReadInputFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::ostream& err);
 
 // Writes text to path through a temporary file and a rename, or to out when
 // path is empty.  False (message on err) when it cannot be written.

@@ -11,7 +11,6 @@
 #include "db/record_csv.h"
 #include "db/record_listing.h"
 #include "db/thermo_record.h"
-#include "platform/fatal.h"
 #include "platform/file_io.h"
 
 namespace app::cli {
@@ -20,12 +19,8 @@ namespace {
 // The whole records of a data file in calorie units, as the file holds them;
 // a tail shorter than a record is left out, as the program always reads it.
 bool ReadRecords(const std::string& path, std::vector<db::ThermoRecord>& records, Streams io) {
-  if (!CheckReadable(path, io.err)) return false;
   std::vector<std::uint8_t> bytes;
-  if (platform::IoStatus s = platform::ReadWholeFile(path, &bytes); !s) {
-    io.err << platform::FatalMessage(s.err, platform::IoContext(s, path)) << "\n";
-    return false;
-  }
+  if (!ReadInputFile(path, bytes, io.err)) return false;
   records.clear();
   for (std::size_t at = 0; at + db::kRecordSize <= bytes.size(); at += db::kRecordSize) {
     records.push_back(db::DecodeRecord(bytes.data() + at));
@@ -129,12 +124,8 @@ int RunDbExport(const std::string& dataFile, const std::string& csvFile, Streams
 }
 
 int RunDbImport(const std::string& csvFile, const std::string& outFile, bool force, Streams io) {
-  if (!CheckReadable(csvFile, io.err)) return kExitIoError;
   std::vector<std::uint8_t> bytes;
-  if (platform::IoStatus s = platform::ReadWholeFile(csvFile, &bytes); !s) {
-    io.err << platform::FatalMessage(s.err, platform::IoContext(s, csvFile)) << "\n";
-    return kExitIoError;
-  }
+  if (!ReadInputFile(csvFile, bytes, io.err)) return kExitIoError;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   db::CsvImport parsed = db::RecordsFromCsv(text);
   if (!parsed.ok()) {
@@ -153,7 +144,7 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
 
   bool exists = false;
   if (platform::IoStatus s = platform::PathExists(outFile, &exists); !s) {
-    io.err << platform::FatalMessage(s.err, platform::IoContext(s, outFile)) << "\n";
+    io.err << IoErrorText(s, outFile);
     return kExitIoError;
   }
   if (exists && !force) {
@@ -185,7 +176,7 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
     out.insert(out.end(), rec->begin(), rec->end());
   }
   if (platform::IoStatus s = platform::ReplaceFile(outFile, out); !s) {
-    io.err << platform::FatalMessage(s.err, platform::IoContext(s, outFile)) << "\n";
+    io.err << IoErrorText(s, outFile);
     return kExitIoError;
   }
   io.out << parsed.records.size() << " records written to " << outFile << "\n";

@@ -67,11 +67,24 @@ std::string CannotOpenText(std::string_view name, int errnum) {
   return "pyroma: Could not open file " + std::string(name) + ": " + std::strerror(errnum) + "\n";
 }
 
+std::string IoErrorText(const platform::IoStatus& s, std::string_view path) {
+  return platform::FatalMessage(s.err, platform::IoContext(s, path)) + "\n";
+}
+
 bool CheckReadable(const std::string& path, std::ostream& err) {
   platform::File file;
   platform::IoStatus s = platform::OpenFile(path, platform::OpenMode::kRead, &file);
   if (!s) {
     err << CannotOpenText(path, s.err);
+    return false;
+  }
+  return true;
+}
+
+bool ReadInputFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::ostream& err) {
+  if (!CheckReadable(path, err)) return false;
+  if (platform::IoStatus s = platform::ReadWholeFile(path, &bytes); !s) {
+    err << IoErrorText(s, path);
     return false;
   }
   return true;
@@ -86,7 +99,7 @@ bool WriteOutput(const std::string& path, std::string_view text, Streams io) {
   platform::IoStatus s =
       platform::ReplaceFile(path, std::span<const std::uint8_t>(bytes, text.size()));
   if (!s) {
-    io.err << platform::FatalMessage(s.err, platform::IoContext(s, path)) << "\n";
+    io.err << IoErrorText(s, path);
     return false;
   }
   return true;
