@@ -20,20 +20,11 @@ platform::Rect InnerArea(const TextWindow& w) {
   return platform::Rect{w.x1 + 1, w.y1 + 1, w.x2 - 1, w.y2 - 1};
 }
 
-TextWindow BareScreen() {
-  TextWindow w;
-  w.x1 = 0;
-  w.y1 = 0;
-  w.x2 = 81;
-  w.y2 = 26;
-  return w;
-}
-
 }  // namespace
 
 void InitWindows(Console& c) {
   c.windows.entries.clear();
-  c.windows.entries.push_back(BareScreen());
+  c.windows.entries.push_back(TextWindow{});  // the bare screen, (0,0)-(81,26)
   c.windows.count = 0;
 }
 
@@ -79,7 +70,7 @@ void OpenWindow(Console& c, int x1, int y1, int x2, int y2, std::string_view tit
   for (int x = x1 + 1; x < x2; ++x) Put(s, x, y2, kHorizontal);
   Put(s, x2, y2, kBottomRight);
 
-  s.SetWindow(platform::Rect{x1 + 1, y1 + 1, x2 - 1, y2 - 1});
+  s.SetWindow(InnerArea(c.windows.entries.back()));
   s.ClrScr();
 }
 
