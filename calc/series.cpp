@@ -100,11 +100,9 @@ SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& set
   double netAmount = 0;
   int filler = PrepareFiller(s, netAmount);
   if (filler < 0) return res;
-  res.error = EstimateTemperature(s);
-  if (!res.error) res.error = CheckMeltData(s);
+  res.error = PrepareSolve(s);
   res.firstEstimate = s.firstEstimate;
   if (res.error) return res;
-  ResetMelting(s);
   if (onStart) onStart();
   double& amount = s.products.terms[filler].coefficient;
   for (;;) {
@@ -125,13 +123,9 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
   SeriesRun run{StartCalculation(data, settings.strictCpm, Mode::kPrePass), {}, onPoint};
   CalcState& s = run.s;
   SeriesResult& res = run.result;
-  res.error = EstimateTemperature(s);
-  if (!res.error) res.error = CheckMeltData(s);
+  res.error = PrepareSolve(s);
   res.firstEstimate = s.firstEstimate;
-  if (!res.error) {
-    ResetMelting(s);
-    res.error = SolveForTemperature(s);
-  }
+  if (!res.error) res.error = SolveForTemperature(s);
   if (res.error) return res;
   FinishPrePass(s);
   s.mode = Mode::kHeat;

@@ -162,6 +162,13 @@ void ResetMelting(CalcState& s) {
   s.products.moltenFraction.fill(0);
 }
 
+std::optional<CalcError> PrepareSolve(CalcState& s) {
+  std::optional<CalcError> e = EstimateTemperature(s);
+  if (!e) e = CheckMeltData(s);
+  if (!e) ResetMelting(s);
+  return e;
+}
+
 std::optional<CalcError> MissingMeltData(const CalcState& s, int k) {
   if (s.noFusionHeat[k]) return ProductError(s, k, kReasonNoFusionHeat);
   if (s.noMeltCp[k]) return ProductError(s, k, kReasonNoMeltCp);
@@ -225,13 +232,9 @@ SingleStepResult RunSingleStep(const ReactionData& data, const core::Settings& s
   CalcState s = StartCalculation(data, settings.strictCpm, Mode::kSingle);
   SingleStepResult r;
   r.productCount = s.products.count;
-  r.error = EstimateTemperature(s);
-  if (!r.error) r.error = CheckMeltData(s);
+  r.error = PrepareSolve(s);
   r.firstEstimate = s.firstEstimate;
-  if (!r.error) {
-    ResetMelting(s);
-    r.error = SolveForTemperature(s);
-  }
+  if (!r.error) r.error = SolveForTemperature(s);
   if (!r.error) AppendSingleResult(s);
   r.lines = s.lines;
   r.temperature = s.temperature;

@@ -64,6 +64,9 @@ std::optional<CalcError> EstimateTemperature(CalcState& s);
 // in the melting model); dHm is turned into cal (J) per mole here, once.
 std::optional<CalcError> CheckMeltData(CalcState& s);
 void ResetMelting(CalcState& s);
+// What every calculation does before its first solve: EstimateTemperature,
+// CheckMeltData, then ResetMelting; the first refusal stops it.
+std::optional<CalcError> PrepareSolve(CalcState& s);
 // The refusal for product k when it has to melt: no heat of fusion, or in the
 // melting model no cp of the melt; nullopt when its data suffice.
 std::optional<CalcError> MissingMeltData(const CalcState& s, int k);
