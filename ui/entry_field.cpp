@@ -72,6 +72,13 @@ void Push(std::string& t, char c) {
   t.push_back(c);
 }
 
+// The value, and behind a text field's value the fill up to its width.
+void WriteValue(platform::Screen& s, const EntryField& f, const std::string& text) {
+  s.Write(text);
+  const auto w = static_cast<std::size_t>(EditWidth(f));
+  if (!IsReal(f) && text.size() < w) s.Write(std::string(w - text.size(), kFill));
+}
+
 bool Accepted(int code, bool real) {
   switch (code) {
     case 5: case 8: case 10: case 13: case 24: case 27: case 32:
@@ -178,10 +185,7 @@ void ShowFields(Console& c, const std::uint8_t* values, std::span<const EntryFie
     s.SetTextColor(kYellow);
     s.Write(f.label);
     s.SetTextBackground(kLightGrey);
-    std::string value = FormatFieldValue(n, values, fields);
-    s.Write(value);
-    std::size_t w = static_cast<std::size_t>(EditWidth(f));
-    if (!IsReal(f) && value.size() < w) s.Write(std::string(w - value.size(), kFill));
+    WriteValue(s, f, FormatFieldValue(n, values, fields));
   }
 }
 
@@ -206,9 +210,7 @@ FieldAction EditField(Console& c, std::uint8_t* values, std::span<const EntryFie
   std::string text = FormatFieldValue(n, values, fields);
   auto redraw = [&] {
     place(1);
-    s.Write(text);
-    if (!real && text.size() < static_cast<std::size_t>(w))
-      s.Write(std::string(static_cast<std::size_t>(w) - text.size(), kFill));
+    WriteValue(s, f, text);
   };
   auto parses = [&] { return ParseFieldValue(n, values, text, fields) == 0; };
 
