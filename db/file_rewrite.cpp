@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "db/thermo_file.h"
 #include "db/thermo_record.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
@@ -13,14 +14,10 @@ namespace {
 // Records per write: large blocks keep the system calls few.
 constexpr std::size_t kRecordsPerBlock = 624;  // 65520 bytes
 
-[[noreturn]] void Fatal(const platform::IoStatus& s, std::string_view fileName) {
-  platform::FatalIoError(s.err, platform::IoContext(s, fileName));
-}
-
 // The whole records of a file.
 std::vector<std::uint8_t> ReadRecords(std::string_view path) {
   std::vector<std::uint8_t> bytes;
-  if (platform::IoStatus s = platform::ReadWholeFile(path, &bytes); !s) Fatal(s, path);
+  if (platform::IoStatus s = platform::ReadWholeFile(path, &bytes); !s) FatalFileError(s, path);
   bytes.resize(bytes.size() / kRecordSize * kRecordSize);
   return bytes;
 }
@@ -31,15 +28,15 @@ std::vector<std::string> BackupDataFile(std::string_view dataFile, std::string_v
   const std::vector<std::uint8_t> bytes = ReadRecords(dataFile);
   platform::File out;
   if (platform::IoStatus s = platform::OpenFile(backup, platform::OpenMode::kCreateTruncate, &out); !s) {
-    Fatal(s, backup);
+    FatalFileError(s, backup);
   }
   const std::size_t block = kRecordsPerBlock * kRecordSize;
   for (std::size_t at = 0; at < bytes.size(); at += block) {
     std::span<const std::uint8_t> part(bytes.data() + at, std::min(block, bytes.size() - at));
-    if (platform::IoStatus s = out.WriteAt(at, part); !s) Fatal(s, backup);
+    if (platform::IoStatus s = out.WriteAt(at, part); !s) FatalFileError(s, backup);
   }
-  if (platform::IoStatus s = out.Sync(); !s) Fatal(s, backup);
-  if (platform::IoStatus s = out.Close(); !s) Fatal(s, backup);
+  if (platform::IoStatus s = out.Sync(); !s) FatalFileError(s, backup);
+  if (platform::IoStatus s = out.Close(); !s) FatalFileError(s, backup);
 
   std::vector<std::string> formulas;
   formulas.reserve(bytes.size() / kRecordSize);
@@ -78,7 +75,7 @@ void RewriteFromBackup(std::string_view dataFile, std::string_view backup,
     if (!block.empty()) return flush();
     return platform::IoStatus::Ok();
   });
-  if (!s) Fatal(s, dataFile);
+  if (!s) FatalFileError(s, dataFile);
 }
 
 }  // namespace db

@@ -2,14 +2,9 @@
 #include <sys/stat.h>
 
 #include "db/db_tasks.h"
-#include "platform/fatal.h"
 
 namespace db {
 namespace {
-
-[[noreturn]] void Fatal(const platform::IoStatus& s, std::string_view fileName) {
-  platform::FatalIoError(s.err, platform::IoContext(s, fileName));
-}
 
 void CannotOpen(ui::Console& c, std::string_view name) {
   ui::ErrorWindow(c, 20, 16, 68, 22, " Cannot open file ", {" Could not open file " + std::string(name)},
@@ -54,13 +49,10 @@ void ListRecords(ui::Console& c, core::Settings& settings, CompoundIndex&) {
   }
   WriteListHeader(c, settings.unitsCal);
   std::uint64_t size = 0;
-  if (platform::IoStatus s = file.Size(&size); !s) Fatal(s, name);
+  if (platform::IoStatus s = file.Size(&size); !s) FatalFileError(s, name);
   const std::uint64_t count = size / kRecordSize;
   for (std::uint64_t n = 1; n <= count; ++n) {
-    RecordBytes bytes{};
-    if (platform::IoStatus s = file.ReadExactAt((n - 1) * kRecordSize, bytes); !s) Fatal(s, name);
-    ThermoRecord r = DecodeRecord(bytes.data());
-    if (!settings.unitsCal) ConvertEnergyUnits(r, UnitDirection::kToJoule);
+    const ThermoRecord r = ReadThermoRecord(file, name, settings.unitsCal, static_cast<int>(n));
     ui::WriteLn(c, ListLine(static_cast<int>(n), r));
     if (n % kListPageSize == 0) {
       ui::Write(c, " --- hit <enter> for more, <esc> to exit --- ");
@@ -103,7 +95,7 @@ void ShowDataFileDirectory(ui::Console& c, std::string_view pattern) {
   ui::OpenWindow(c, 45, 6, 74, 23, " Directory of data files ");
   ui::SetColours(c, ui::kCyan, ui::kYellow, true);
   std::vector<platform::DirEntry> entries;
-  if (platform::IoStatus s = platform::ListDirectory(".", &entries); !s) Fatal(s, ".");
+  if (platform::IoStatus s = platform::ListDirectory(".", &entries); !s) FatalFileError(s, ".");
   ui::WriteLn(c);
   int k = 0;
   for (const platform::DirEntry& e : entries) {

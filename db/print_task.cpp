@@ -9,10 +9,6 @@
 namespace db {
 namespace {
 
-[[noreturn]] void Fatal(const platform::IoStatus& s, std::string_view fileName) {
-  platform::FatalIoError(s.err, platform::IoContext(s, fileName));
-}
-
 // The printer-not-ready message and its question; returns Enter or Esc.
 int NotOnline(ui::Console& c) {
   ui::GotoXY(c, 2, 2);
@@ -127,12 +123,9 @@ void PrintDataFile(ui::Console& c, core::Settings& settings) {
   ListingWriter listing(kind, HeadOf(settings, data));
   listing.Begin();
   std::uint64_t size = 0;
-  if (platform::IoStatus s = data.Size(&size); !s) Fatal(s, name);
+  if (platform::IoStatus s = data.Size(&size); !s) FatalFileError(s, name);
   for (std::uint64_t n = 1; n <= size / kRecordSize; ++n) {
-    RecordBytes bytes{};
-    if (platform::IoStatus s = data.ReadExactAt((n - 1) * kRecordSize, bytes); !s) Fatal(s, name);
-    ThermoRecord r = DecodeRecord(bytes.data());
-    if (!settings.unitsCal) ConvertEnergyUnits(r, UnitDirection::kToJoule);
+    const ThermoRecord r = ReadThermoRecord(data, name, settings.unitsCal, static_cast<int>(n));
     listing.Record(static_cast<int>(n), r, MolecularWeight(c, r.formula));
   }
   listing.End();
@@ -148,7 +141,7 @@ void PrintDataFile(ui::Console& c, core::Settings& settings) {
   } else {
     const std::string& bytes = listing.Bytes();
     std::span<const std::uint8_t> content(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (platform::IoStatus s = platform::ReplaceFile(prn, content); !s) Fatal(s, prn);
+    if (platform::IoStatus s = platform::ReplaceFile(prn, content); !s) FatalFileError(s, prn);
     ui::Write(c, " Hit <esc> to resume ");
     ui::WaitForEsc(c);
   }

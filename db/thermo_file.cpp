@@ -15,18 +15,20 @@ namespace {
 // calls few, whole records keep the decoding simple.
 constexpr std::size_t kRecordsPerBlock = 624;  // 65520 bytes
 
-[[noreturn]] void Fatal(const platform::IoStatus& s, const std::string& fileName) {
-  platform::FatalIoError(s.err, platform::IoContext(s, fileName));
-}
-
 std::uint64_t RecordOffset(int k) { return std::uint64_t{kRecordSize} * static_cast<std::uint64_t>(k - 1); }
 
-void CheckRecordNumber(int k, const std::string& fileName) {
+void CheckRecordNumber(int k, std::string_view fileName) {
   // Record numbers come from the index; anything below 1 is a caller's bug.
-  if (k < 1) platform::FatalIoError(EINVAL, "record " + std::to_string(k) + " of " + fileName);
+  if (k < 1) {
+    platform::FatalIoError(EINVAL, "record " + std::to_string(k) + " of " + std::string(fileName));
+  }
 }
 
 }  // namespace
+
+void FatalFileError(const platform::IoStatus& s, std::string_view fileName) {
+  platform::FatalIoError(s.err, platform::IoContext(s, fileName));
+}
 
 void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index) {
   const std::string& name = settings.dataFileName;
@@ -38,7 +40,7 @@ void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index) {
     if (!s) platform::FatalIoError(s.err, "creating " + name);
   }
   std::uint64_t size = 0;
-  if (platform::IoStatus s = file.Size(&size); !s) Fatal(s, name);
+  if (platform::IoStatus s = file.Size(&size); !s) FatalFileError(s, name);
   const std::uint64_t count = size / kRecordSize;  // a shorter tail is never read
 
   index.entries.clear();
@@ -47,13 +49,15 @@ void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index) {
   for (std::uint64_t done = 0; done < count;) {
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerBlock, count - done));
     std::span<std::uint8_t> bytes(block.data(), n * kRecordSize);
-    if (platform::IoStatus s = file.ReadExactAt(done * kRecordSize, bytes); !s) Fatal(s, name);
+    if (platform::IoStatus s = file.ReadExactAt(done * kRecordSize, bytes); !s) {
+      FatalFileError(s, name);
+    }
     for (std::size_t i = 0; i < n; ++i) {
       index.entries.push_back(DecodeFormula(bytes.data() + i * kRecordSize));
     }
     done += n;
   }
-  if (platform::IoStatus s = file.Close(); !s) Fatal(s, name);
+  if (platform::IoStatus s = file.Close(); !s) FatalFileError(s, name);
   settings.reloadIndex = false;
 }
 
@@ -69,13 +73,22 @@ ThermoRecord ReadThermoRecord(const core::Settings& settings, int k) {
   CheckRecordNumber(k, name);
   platform::File file;
   if (platform::IoStatus s = platform::OpenFile(name, platform::OpenMode::kRead, &file); !s) {
-    Fatal(s, name);
+    FatalFileError(s, name);
   }
+  ThermoRecord r = ReadThermoRecord(file, name, settings.unitsCal, k);
+  if (platform::IoStatus s = file.Close(); !s) FatalFileError(s, name);
+  return r;
+}
+
+ThermoRecord ReadThermoRecord(const platform::File& file, std::string_view fileName, bool unitsCal,
+                              int k) {
+  CheckRecordNumber(k, fileName);
   RecordBytes bytes{};
-  if (platform::IoStatus s = file.ReadExactAt(RecordOffset(k), bytes); !s) Fatal(s, name);
-  if (platform::IoStatus s = file.Close(); !s) Fatal(s, name);
+  if (platform::IoStatus s = file.ReadExactAt(RecordOffset(k), bytes); !s) {
+    FatalFileError(s, fileName);
+  }
   ThermoRecord r = DecodeRecord(bytes.data());
-  if (!settings.unitsCal) ConvertEnergyUnits(r, UnitDirection::kToJoule);
+  if (!unitsCal) ConvertEnergyUnits(r, UnitDirection::kToJoule);
   return r;
 }
 
@@ -91,17 +104,19 @@ bool WriteThermoRecord(const core::Settings& settings, int k, ThermoRecord r) {
     // write is torn; the whole file is replaced instead, so at every moment
     // the data file is the complete old or the complete new version.
     std::vector<std::uint8_t> content;
-    if (platform::IoStatus s = platform::ReadWholeFile(name, &content); !s) Fatal(s, name);
+    if (platform::IoStatus s = platform::ReadWholeFile(name, &content); !s) FatalFileError(s, name);
     std::uint64_t at = RecordOffset(k);
-    if (at + kRecordSize > content.size()) Fatal(platform::IoStatus::Fail(EIO, "writing"), name);
+    if (at + kRecordSize > content.size()) {
+      FatalFileError(platform::IoStatus::Fail(EIO, "writing"), name);
+    }
     std::copy(bytes->begin(), bytes->end(), content.begin() + static_cast<std::ptrdiff_t>(at));
-    if (platform::IoStatus s = platform::ReplaceFile(name, content); !s) Fatal(s, name);
+    if (platform::IoStatus s = platform::ReplaceFile(name, content); !s) FatalFileError(s, name);
     return true;
   }
 
   platform::File file;
   if (platform::IoStatus s = platform::OpenFile(name, platform::OpenMode::kReadWrite, &file); !s) {
-    Fatal(s, name);
+    FatalFileError(s, name);
   }
   std::uint64_t at = 0;
   {
@@ -109,12 +124,12 @@ bool WriteThermoRecord(const core::Settings& settings, int k, ThermoRecord r) {
     // other program is overwritten rather than shifting the new record off
     // the 105-byte grid, where it could never be read back.
     std::uint64_t size = 0;
-    if (platform::IoStatus s = file.Size(&size); !s) Fatal(s, name);
+    if (platform::IoStatus s = file.Size(&size); !s) FatalFileError(s, name);
     at = size / kRecordSize * kRecordSize;
   }
-  if (platform::IoStatus s = file.WriteAt(at, *bytes); !s) Fatal(s, name);
-  if (platform::IoStatus s = file.Sync(); !s) Fatal(s, name);
-  if (platform::IoStatus s = file.Close(); !s) Fatal(s, name);
+  if (platform::IoStatus s = file.WriteAt(at, *bytes); !s) FatalFileError(s, name);
+  if (platform::IoStatus s = file.Sync(); !s) FatalFileError(s, name);
+  if (platform::IoStatus s = file.Close(); !s) FatalFileError(s, name);
   return true;
 }
 

@@ -11,6 +11,11 @@
 #include "core/settings.h"
 #include "db/thermo_record.h"
 
+namespace platform {
+class File;
+struct IoStatus;
+}  // namespace platform
+
 namespace db {
 
 // The formulas of the current data file in file order.  No fixed limit: it
@@ -35,10 +40,16 @@ int FindCompound(const CompoundIndex& index, std::string_view f);
 
 // Record k in the current energy unit.
 ThermoRecord ReadThermoRecord(const core::Settings& settings, int k);
+// Record k of a data file the caller holds open, in joule units unless unitsCal.
+ThermoRecord ReadThermoRecord(const platform::File& file, std::string_view fileName, bool unitsCal,
+                              int k);
 // Writes record k (0 = append at the end), given in the current energy unit.
 // Returns false when a value does not fit the Real6 range (nothing written).
 bool WriteThermoRecord(const core::Settings& settings, int k, ThermoRecord r);
 ThermoData ReadThermoData(const core::Settings& settings, int k);
+
+// The fatal path for a failed operation on fileName: "I/O error 5 (...): reading THERMO.TRD".
+[[noreturn]] void FatalFileError(const platform::IoStatus& s, std::string_view fileName);
 
 // dataFileName with its extension replaced: "THERMO.TRD" + ".BAK" -> "THERMO.BAK".
 // The directory part ends at the last '/', '\\' or ':'; the base name ends at its first '.'.
