@@ -12,22 +12,21 @@ pyroma_library(pyroma_graphics
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_cells.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_window.cpp
   DEPS pyroma_platform PNG::PNG)
-if(TARGET SDL2::SDL2)
-  target_link_libraries(pyroma_graphics PRIVATE SDL2::SDL2)
-else()
-  target_include_directories(pyroma_graphics PRIVATE ${SDL2_INCLUDE_DIRS})
-  target_link_libraries(pyroma_graphics PRIVATE ${SDL2_LIBRARIES})
-endif()
+# SDL2 comes as an imported target or, from older packages, as variables.
+function(pyroma_link_sdl2 target)
+  if(TARGET SDL2::SDL2)
+    target_link_libraries(${target} PRIVATE SDL2::SDL2)
+  else()
+    target_include_directories(${target} PRIVATE ${SDL2_INCLUDE_DIRS})
+    target_link_libraries(${target} PRIVATE ${SDL2_LIBRARIES})
+  endif()
+endfunction()
+pyroma_link_sdl2(pyroma_graphics)
 pyroma_tests(graphics_tests
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/raster_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_test.cpp
   DEPS pyroma_graphics)
 if(TARGET graphics_tests)
-  if(TARGET SDL2::SDL2)
-    target_link_libraries(graphics_tests PRIVATE SDL2::SDL2)
-  else()
-    target_include_directories(graphics_tests PRIVATE ${SDL2_INCLUDE_DIRS})
-    target_link_libraries(graphics_tests PRIVATE ${SDL2_LIBRARIES})
-  endif()
+  pyroma_link_sdl2(graphics_tests)
 endif()
