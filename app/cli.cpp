@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <numeric>
 
 #include "app/cli_commands.h"
 #include "platform/fatal.h"
