@@ -54,30 +54,19 @@ FormulaScan ScanFormula(std::string_view formula, double factor, ElementCounts* 
     const char c1 = rest[0];
     if (!IsUpper(c1)) return Fail(scan, kUpperCaseExpectedFirst, rest.substr(0, 1));
 
-    std::string_view symbol;
-    int atoms = 1;
-    std::size_t consumed = 0;
-    if (len == 1 || IsUpper(rest[1]) || IsDigit(rest[1])) {
-      symbol = rest.substr(0, 1);
-      if (FindElement(symbol) > kElementCount) return Fail(scan, kElementDoesNotExist, symbol);
-      if (len > 1 && IsDigit(rest[1])) {
-        atoms = rest[1] - '0';
-        consumed = 2;
-      } else {
-        consumed = 1;
-      }
-    } else if (len == 2 || IsUpper(rest[2]) || IsDigit(rest[2])) {
-      symbol = rest.substr(0, 2);
-      if (FindElement(symbol) > kElementCount) return Fail(scan, kElementDoesNotExist, symbol);
-      if (len > 2 && IsDigit(rest[2])) {
-        atoms = rest[2] - '0';
-        consumed = 3;
-      } else {
-        consumed = 2;
-      }
-    } else {
+    // A symbol is one letter when an upper-case letter, a digit or the end
+    // follows it, else two letters, which one of those must follow.
+    std::size_t consumed;
+    if (len == 1 || IsUpper(rest[1]) || IsDigit(rest[1]))
+      consumed = 1;
+    else if (len == 2 || IsUpper(rest[2]) || IsDigit(rest[2]))
+      consumed = 2;
+    else
       return Fail(scan, kUpperCaseExpectedThird, rest.substr(2, 1));
-    }
+    const std::string_view symbol = rest.substr(0, consumed);
+    if (FindElement(symbol) > kElementCount) return Fail(scan, kElementDoesNotExist, symbol);
+    int atoms = 1;
+    if (len > consumed && IsDigit(rest[consumed])) atoms = rest[consumed++] - '0';
 
     if (counts != nullptr) {
       const double amount = core::RoundReal6(static_cast<long double>(atoms) * factor);
