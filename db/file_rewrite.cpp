@@ -1,6 +1,5 @@
 #include "db/file_rewrite.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "db/thermo_file.h"
@@ -10,9 +9,6 @@
 
 namespace db {
 namespace {
-
-// Records per write: large blocks keep the system calls few.
-constexpr std::size_t kRecordsPerBlock = 624;  // 65520 bytes
 
 // The whole records of a file.
 std::vector<std::uint8_t> ReadRecords(std::string_view path) {
@@ -30,11 +26,7 @@ std::vector<std::string> BackupDataFile(std::string_view dataFile, std::string_v
   if (platform::IoStatus s = platform::OpenFile(backup, platform::OpenMode::kCreateTruncate, &out); !s) {
     FatalFileError(s, backup);
   }
-  const std::size_t block = kRecordsPerBlock * kRecordSize;
-  for (std::size_t at = 0; at < bytes.size(); at += block) {
-    std::span<const std::uint8_t> part(bytes.data() + at, std::min(block, bytes.size() - at));
-    if (platform::IoStatus s = out.WriteAt(at, part); !s) FatalFileError(s, backup);
-  }
+  if (platform::IoStatus s = out.WriteAt(0, bytes); !s) FatalFileError(s, backup);
   if (platform::IoStatus s = out.Sync(); !s) FatalFileError(s, backup);
   if (platform::IoStatus s = out.Close(); !s) FatalFileError(s, backup);
 
@@ -54,27 +46,14 @@ void RewriteFromBackup(std::string_view dataFile, std::string_view backup,
     // The backup changed under us: better to stop than to write a wrong file.
     if (k >= records.size() / kRecordSize) platform::FatalIoError(EIO, "reading " + std::string(backup));
   }
-  platform::IoStatus s = platform::ReplaceFile(dataFile, [&](platform::File& f) {
-    std::vector<std::uint8_t> block;
-    block.reserve(kRecordsPerBlock * kRecordSize);
-    std::uint64_t written = 0;
-    auto flush = [&]() {
-      platform::IoStatus w = f.WriteAt(written, block);
-      written += block.size();
-      block.clear();
-      return w;
-    };
-    for (std::size_t j = 0; j < order.size(); ++j) {
-      const std::uint8_t* rec = records.data() + order[j] * kRecordSize;
-      block.insert(block.end(), rec, rec + kRecordSize);
-      if (progress) progress(j + 1);
-      if (block.size() == kRecordsPerBlock * kRecordSize) {
-        if (platform::IoStatus w = flush(); !w) return w;
-      }
-    }
-    if (!block.empty()) return flush();
-    return platform::IoStatus::Ok();
-  });
+  std::vector<std::uint8_t> content;
+  content.reserve(order.size() * kRecordSize);
+  for (std::size_t j = 0; j < order.size(); ++j) {
+    const std::uint8_t* rec = records.data() + order[j] * kRecordSize;
+    content.insert(content.end(), rec, rec + kRecordSize);
+    if (progress) progress(j + 1);
+  }
+  platform::IoStatus s = platform::ReplaceFile(dataFile, content);
   if (!s) FatalFileError(s, dataFile);
 }
 
