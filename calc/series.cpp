@@ -158,9 +158,10 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
     return false;
   };
 
+  // The series walks up from T0; each search starts where the last one ended.
+  s.temperature = s.powers.t0;
   bool full = false;
   while (!full) {
-    if (res.stored == 0) s.temperature = s.powers.t0;
     bool searching = true;
     while (searching) {
       SearchStatus st = strict ? MeltSearchUp(pt, heat, s.temperature, s.powers)
