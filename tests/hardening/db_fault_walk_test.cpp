@@ -61,7 +61,7 @@ struct TaskRun {
     settings.dataFileName = dataFile;
   }
   platform::Screen screen;
-  RecordingKeyboard keys;
+  platform::RecordingKeyboard keys;
   ui::Console console;
   core::Settings settings;
   db::CompoundIndex index;
@@ -164,7 +164,7 @@ class FaultWalkTest : public ::testing::Test {
         EXPECT_NE(run.fatalMessage.find("I/O error " + std::to_string(mode.errnum) + " ("),
                   std::string::npos)
             << run.fatalMessage;
-      } else if (!sc.dialogMessage.empty() && run_->keys.Showed(sc.dialogMessage)) {
+      } else if (!sc.dialogMessage.empty() && Showed(run_->keys, sc.dialogMessage)) {
         ++totals.dialog;
         EXPECT_EQ(now, old_);
       } else {
@@ -370,7 +370,7 @@ std::vector<Scenario> Scenarios() {
       [](TaskRun& r) { db::ListRecords(r.console, r.settings, r.index); });
   list.verify = [](const std::string& old, const std::string& fresh, const TaskRun& r) {
     EXPECT_EQ(fresh, old);
-    EXPECT_TRUE(r.keys.Showed(" --- no more entries - hit <esc> to resume ---"));
+    EXPECT_TRUE(Showed(r.keys, " --- no more entries - hit <esc> to resume ---"));
   };
   list.dialogMessage = " Could not open file ";
   list.indexLoads = 0;

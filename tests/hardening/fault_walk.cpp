@@ -47,8 +47,8 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-bool RecordingKeyboard::Showed(std::string_view text) const {
-  return std::any_of(screens_.begin(), screens_.end(),
+bool Showed(const platform::RecordingKeyboard& keys, std::string_view text) {
+  return std::any_of(keys.shots.begin(), keys.shots.end(),
                      [&](const std::string& s) { return s.find(text) != std::string::npos; });
 }
 

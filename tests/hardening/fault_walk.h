@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/test_keyboards.h"
 
 namespace hardening {
 
@@ -39,24 +38,8 @@ std::string ReadBytes(const std::string& path);  // "" when missing
 bool Exists(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
 
-// Script keys; the screen as text is kept at every key read.
-class RecordingKeyboard : public platform::Keyboard {
- public:
-  RecordingKeyboard(const platform::Screen& screen, platform::ScriptKeyboard keys)
-      : screen_(screen), keys_(std::move(keys)) {}
-  int ReadKeyCode() override {
-    screens_.push_back(screen_.Text());
-    return keys_.ReadKeyCode();
-  }
-  bool KeyPressed() override { return keys_.KeyPressed(); }
-  // True when some screen shown while waiting for a key held text.
-  bool Showed(std::string_view text) const;
-
- private:
-  const platform::Screen& screen_;
-  platform::ScriptKeyboard keys_;
-  std::vector<std::string> screens_;
-};
+// True when some screen shown while the routine waited for a key held text.
+bool Showed(const platform::RecordingKeyboard& keys, std::string_view text);
 
 struct FaultRun {
   int n = 0;              // the operation made to fail (0: none)
