@@ -138,11 +138,11 @@ void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& i
     const double typed = AskInitialTemperature(c);
     AssembleOutcome assembled =
         AssembleReactionData(reaction, typed, DataFileLookup(settings, index));
-    // The term tables are the program's own: they keep the species' data.
-    if (!assembled.error) reaction = assembled.data.reaction;
     if (assembled.error) {
       ShowCalcError(c, *assembled.error, settings);
     } else {
+      // The term tables are the program's own: they keep the species' data.
+      reaction = assembled.data.reaction;
       switch (ChooseCalcOption(c, reaction.hasDiluent)) {
         case 'S':
           RunSingle(c, settings, assembled.data);
