@@ -23,6 +23,11 @@ std::string OrPlaceholder(double v, int width, int decimals) {
   return v == 0 ? std::string(kValueNotGiven) : core::FixedText(v, width, decimals);
 }
 
+// The number, formula and heat of formation each line starts with.
+std::string LeadColumns(int n, const ThermoRecord& r) {
+  return core::FixedText(n, 3, 0) + RightAligned(r.formula, 10) + core::FixedText(r.minusDHf, 8, 2);
+}
+
 // The three value columns that both lines share.
 std::string MeltingColumns(const ThermoRecord& r) {
   return OrPlaceholder(r.tm, 9, 1) + OrPlaceholder(r.dHm, 9, 2) + OrPlaceholder(r.cpm, 9, 3);
@@ -61,8 +66,7 @@ std::string_view PrinterModeSequence(PrinterKind kind) {
 }
 
 std::string ListLine(int n, const ThermoRecord& r) {
-  std::string s = core::FixedText(n, 3, 0) + RightAligned(r.formula, 10) +
-                  core::FixedText(r.minusDHf, 8, 2);
+  std::string s = LeadColumns(n, r);
   // The sum, not each value: a = 1, b = -1 shows as "not given" too.
   if (r.a + r.b + r.c == 0) {
     s += kCoefficientsNotGiven22;
@@ -84,8 +88,7 @@ std::string DirectoryLine(std::string_view name, std::uintmax_t sizeBytes) {
 }
 
 std::string ListingLine(int n, const ThermoRecord& r, std::optional<double> molecularWeight) {
-  std::string s = core::FixedText(n, 3, 0) + RightAligned(r.formula, 10) +
-                  core::FixedText(r.minusDHf, 8, 2);
+  std::string s = LeadColumns(n, r);
   if (r.a + r.b + r.c + r.d == 0) {
     s += kCoefficientsNotGiven29;
   } else {
