@@ -211,8 +211,7 @@ void Terminal::Start() {
     }
   }
   curs_set(1);
-  getmaxyx(stdscr, lines_, columns_);
-  tooSmall_ = lines_ < Screen::kRows || columns_ < Screen::kCols;
+  MeasureSize();
 
   // What endwin would send, for the crash handler, which cannot use curses.
   gCrash.length = 0;
@@ -271,14 +270,18 @@ void Terminal::PresentIfStale() {
   if (NowMs() - lastPresentMs_ >= kPresentIntervalMs) Present();
 }
 
+void Terminal::MeasureSize() {
+  getmaxyx(stdscr, lines_, columns_);
+  tooSmall_ = lines_ < Screen::kRows || columns_ < Screen::kCols;
+}
+
 void Terminal::ApplyResize() {
   if (!gResized) return;
   gResized = 0;
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resize_term(ws.ws_row, ws.ws_col);
-  getmaxyx(stdscr, lines_, columns_);
-  tooSmall_ = lines_ < Screen::kRows || columns_ < Screen::kCols;
+  MeasureSize();
   shadowValid_ = false;
   noticeShown_ = false;
   if (!graphics_) {

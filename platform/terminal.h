@@ -79,6 +79,7 @@ class Terminal final : public Keyboard, public GraphicsHost {
   void Start();
   void CheckBreak();
   void PresentIfStale();
+  void MeasureSize();  // columns_, lines_ and tooSmall_ from curses
   void ApplyResize();
   void DrawNotice();
   void DrawCell(int x, int y, Cell c);
