@@ -7,8 +7,6 @@
 #include <algorithm>
 
 #include "calc/test_support.h"
-#include "chem/balance.h"
-#include "chem/equation.h"
 #include "core/real6.h"
 
 namespace calc {
@@ -34,11 +32,7 @@ std::map<std::string, db::ThermoData> HandData() {
 }
 
 ReactionData Prepare(const std::string& equation) {
-  chem::EquationParse parse = chem::ParseEquation(equation);
-  EXPECT_TRUE(parse.ok) << equation;
-  chem::FindDiluents(parse.reaction);
-  AssembleOutcome out =
-      AssembleReactionData(parse.reaction, kDefaultInitialTemperature, fixture::MapLookup(HandData()));
+  AssembleOutcome out = fixture::Assemble(equation, HandData());
   EXPECT_FALSE(out.error.has_value()) << equation;
   return out.data;
 }

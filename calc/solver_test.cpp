@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "calc/test_support.h"
-#include "chem/balance.h"
-#include "chem/equation.h"
 #include "core/real6.h"
 
 namespace calc {
@@ -50,11 +48,7 @@ std::map<std::string, db::ThermoData> HandData() {
 }
 
 SingleStepResult Solve(const std::string& equation, bool strictCpm) {
-  chem::EquationParse parse = chem::ParseEquation(equation);
-  EXPECT_TRUE(parse.ok) << equation;
-  chem::FindDiluents(parse.reaction);
-  AssembleOutcome out =
-      AssembleReactionData(parse.reaction, kDefaultInitialTemperature, fixture::MapLookup(HandData()));
+  AssembleOutcome out = fixture::Assemble(equation, HandData());
   EXPECT_FALSE(out.error.has_value()) << equation;
   core::Settings settings;
   settings.strictCpm = strictCpm;
@@ -228,10 +222,7 @@ TEST(Solver, RunawaySearchesEndWithAReason) {
 }
 
 TEST(Solver, CheckMeltDataScalesTheHeatOfFusionOnce) {
-  chem::EquationParse parse = chem::ParseEquation("1 R = 1 Melt");
-  ASSERT_TRUE(parse.ok);
-  AssembleOutcome out =
-      AssembleReactionData(parse.reaction, kDefaultInitialTemperature, fixture::MapLookup(HandData()));
+  AssembleOutcome out = fixture::Assemble("1 R = 1 Melt", HandData());
   CalcState s = StartCalculation(out.data, true, Mode::kSingle);
   ASSERT_FALSE(EstimateTemperature(s).has_value());
   EXPECT_EQ(s.firstEstimate, 3298);
@@ -242,10 +233,7 @@ TEST(Solver, CheckMeltDataScalesTheHeatOfFusionOnce) {
 }
 
 TEST(Solver, PrePassResults) {
-  chem::EquationParse parse = chem::ParseEquation("1 R = 1 Part");
-  ASSERT_TRUE(parse.ok);
-  AssembleOutcome out =
-      AssembleReactionData(parse.reaction, kDefaultInitialTemperature, fixture::MapLookup(HandData()));
+  AssembleOutcome out = fixture::Assemble("1 R = 1 Part", HandData());
   for (bool strict : {false, true}) {
     SCOPED_TRACE(strict);
     CalcState s = StartCalculation(out.data, strict, Mode::kPrePass);

@@ -39,12 +39,16 @@ ThermoLookup MapLookup(const std::map<std::string, db::ThermoData>& data) {
   };
 }
 
-AssembleOutcome Assemble(const std::string& equation, bool unitsCal, double typedT0) {
+AssembleOutcome Assemble(const std::string& equation,
+                         const std::map<std::string, db::ThermoData>& data, double typedT0) {
   chem::EquationParse parse = chem::ParseEquation(equation);
   if (!parse.ok) throw std::runtime_error("bad test equation: " + equation);
   chem::FindDiluents(parse.reaction);
-  return AssembleReactionData(parse.reaction, core::RoundReal6(typedT0),
-                              MapLookup(SampleData(unitsCal)));
+  return AssembleReactionData(parse.reaction, typedT0, MapLookup(data));
+}
+
+AssembleOutcome Assemble(const std::string& equation, bool unitsCal, double typedT0) {
+  return Assemble(equation, SampleData(unitsCal), core::RoundReal6(typedT0));
 }
 
 ReactionData Prepared(const std::string& equation, bool unitsCal) {

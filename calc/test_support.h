@@ -20,7 +20,12 @@ std::string TestDataPath(const std::string& name);
 std::map<std::string, db::ThermoData> SampleData(bool unitsCal);
 ThermoLookup MapLookup(const std::map<std::string, db::ThermoData>& data);
 
-// Parsed, diluents found (no balance check), assembled with T0 typed as 298.15.
+// Parsed, diluents found (no balance check), assembled over `data` with T0
+// typed as given.
+AssembleOutcome Assemble(const std::string& equation,
+                         const std::map<std::string, db::ThermoData>& data,
+                         double typedT0 = kDefaultInitialTemperature);
+// The same over the sample data file, T0 typed as 298.15 to start with.
 AssembleOutcome Assemble(const std::string& equation, bool unitsCal = true,
                          double typedT0 = kDefaultInitialTemperature);
 ReactionData Prepared(const std::string& equation, bool unitsCal = true);
