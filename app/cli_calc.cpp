@@ -116,19 +116,16 @@ int RunCalc(const CalcOptions& o, Streams io) {
   if (int code = PrepareReaction(o, settings, data, io); code != kExitResult) return code;
 
   const calc::SingleStepResult r = calc::RunSingleStep(data, settings);
+  // After a refusal too: the window shows the rows written before it.
+  if (!o.json) {
+    for (const std::string& line : r.lines) io.out << line << "\n";
+    if (!FlushedOk(io)) return kExitIoError;
+  }
   if (r.error) {
-    // The window shows the rows written before the refusal; so do we.
-    if (!o.json) {
-      for (const std::string& line : r.lines) io.out << line << "\n";
-      if (!FlushedOk(io)) return kExitIoError;
-    }
     io.err << CalcErrorText(*r.error, settings);
     return kExitBadInput;
   }
-  if (!o.json) {
-    for (const std::string& line : r.lines) io.out << line << "\n";
-    return FlushedOk(io) ? kExitResult : kExitIoError;
-  }
+  if (!o.json) return kExitResult;
 
   ordered_json j = CommonJson(o, settings, data);
   j["firstEstimate"] = Figure(r.firstEstimate, "K");
