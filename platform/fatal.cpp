@@ -31,10 +31,14 @@ std::string FatalMessage(int errnum, std::string_view context) {
 
 void FatalIoError(int errnum, std::string_view context) {
   if (Handler()) Handler()(errnum, context);
+  ExitWithMessage(FatalMessage(errnum, context), kFatalExitCode);
+}
+
+void ExitWithMessage(std::string_view line, int exitCode) {
   RunRestoreHook();
-  std::fprintf(stderr, "%s\n", FatalMessage(errnum, context).c_str());
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
-  std::_Exit(kFatalExitCode);
+  std::_Exit(exitCode);
 }
 
 FatalHandler SetFatalHandler(FatalHandler handler) {

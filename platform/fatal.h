@@ -16,9 +16,12 @@ inline constexpr int kFatalExitCode = 2;
 std::string FatalMessage(int errnum, std::string_view context);
 
 // Never returns: calls the installed handler (which must not return), or by
-// default runs the exit handlers (terminal restore), prints the message to
-// stderr and exits with kFatalExitCode.
+// default ends the program with the message and kFatalExitCode (ExitWithMessage).
 [[noreturn]] void FatalIoError(int errnum, std::string_view context);
+
+// Gives the terminal back (the restore hook), writes the line to stderr and
+// ends the process with exitCode at once, without the exit handlers.
+[[noreturn]] void ExitWithMessage(std::string_view line, int exitCode);
 
 // A handler receives the error number and the context.  Returns the previous one.
 using FatalHandler = std::function<void(int errnum, std::string_view context)>;

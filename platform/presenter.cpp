@@ -1,8 +1,5 @@
 #include "platform/presenter.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/fatal.h"
 
 namespace platform {
@@ -76,11 +73,6 @@ GraphicsMode::Starter AutoStarter(GraphicsHost* host, PresenterKind forced) {
   };
 }
 
-void GraphicsFatal(std::string_view line) {
-  RunRestoreHook();
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
-  std::_Exit(kGraphicsExitCode);
-}
+void GraphicsFatal(std::string_view line) { ExitWithMessage(line, kGraphicsExitCode); }
 
 }  // namespace platform
