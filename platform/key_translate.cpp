@@ -249,8 +249,7 @@ DecodedKey DecodeHigh(std::string_view in, bool utf8, bool complete) {
     auto c = UnicodeToCp437(b);
     return c ? Key(1, {*c}) : Nothing(1);
   }
-  std::size_t len = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-  if (b >= 0xF8) len = 0;
+  const std::size_t len = b >= 0xF8 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
   if (len == 0) return Nothing(1);  // a stray continuation byte or an invalid lead
   char32_t cp = b & (0x7F >> len);
   for (std::size_t k = 1; k < len; ++k) {
