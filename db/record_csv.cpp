@@ -41,6 +41,30 @@ void AppendNumber(std::string& out, double v) {
   out.append(buf, res.ptr);
 }
 
+// The power of ten of the first nonzero digit of a plain decimal: 2 for
+// "345.6", -3 for "0.00123", 397 for "1e400".  Only its sign matters, so the
+// exponent is cut off where it is far beyond every double.
+long long LeadingPower(std::string_view s) {
+  long long intDigits = 0, leadingZeros = 0, exponent = 0;
+  bool point = false, nonzero = false, negativeExponent = false;
+  std::size_t i = 0;
+  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+    if (s[i] == '.') {
+      point = true;
+    } else if (s[i] >= '0' && s[i] <= '9') {
+      nonzero = nonzero || s[i] != '0';
+      if (!point && nonzero) ++intDigits;
+      if (point && !nonzero) ++leadingZeros;
+    }
+  }
+  for (++i; i < s.size(); ++i) {
+    if (s[i] == '-') negativeExponent = true;
+    if (s[i] >= '0' && s[i] <= '9' && exponent < 1000000) exponent = exponent * 10 + (s[i] - '0');
+  }
+  const long long lead = intDigits > 0 ? intDigits - 1 : -leadingZeros - 1;
+  return lead + (negativeExponent ? -exponent : exponent);
+}
+
 // A plain decimal: [+-] digits [. digits] [e [+-] digits], blanks around.
 bool ParseNumber(std::string_view s, double* v) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -67,7 +91,9 @@ bool ParseNumber(std::string_view s, double* v) {
   if (s.front() == '+') s.remove_prefix(1);  // from_chars takes no plus sign
   auto res = std::from_chars(s.data(), s.data() + s.size(), *v);
   if (res.ec == std::errc::result_out_of_range) {
-    *v = HUGE_VAL;  // tiny values come back as 0 from the rounding below
+    // Beyond a double either way: too large is refused by the caller's range
+    // check, too small is stored as zero like anything below the 6-byte range.
+    *v = LeadingPower(s) < 0 ? 0.0 : HUGE_VAL;
     return true;
   }
   return res.ec == std::errc{} && res.ptr == s.data() + s.size();

@@ -111,6 +111,9 @@ TEST(RecordCsv, AcceptedForms) {
       {"quoted", kHeader + "\nAl,0,\"4.94\",0,0,0,0,0,0,\"x,\"\"y\"\"\nz\"\n", 1, 4.94, "x,\"y\"\nz"},
       {"empty comment quoted", kHeader + "\nAl,0,4.94,0,0,0,0,0,0,\"\"\n", 1, 4.94, ""},
       {"tiny number", kHeader + "\nAl,0,1e-60,0,0,0,0,0,0,\n", 1, 0.0, ""},
+      {"number below every double", kHeader + "\nAl,0,1e-400,0,0,0,0,0,0,\n", 1, 0.0, ""},
+      {"long number below every double",
+       kHeader + "\nAl,0,-0." + std::string(400, '0') + "5,0,0,0,0,0,0,\n", 1, 0.0, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -147,6 +150,8 @@ TEST(RecordCsv, RefusalsWithTheirLine) {
       {h + "Al,0,1,2,3,4,1e,6,7,\n", {2, "bad number in column tm_K: \"1e\""}},
       {h + "Al,0,1,2,3,4,5,2e38,7,\n", {2, "number out of range in column dHm_kcal: \"2e38\""}},
       {h + "Al,0,1,2,1e400,4,5,6,7,\n", {2, "number out of range in column c: \"1e400\""}},
+      {h + "Al,0,1,2,3,-1" + std::string(400, '0') + "e-30,5,6,7,\n",
+       {2, "number out of range in column d: \"-1" + std::string(400, '0') + "e-30\""}},
       {h + "Al,0,1,2,3,4,5,6,7," + std::string(46, 'c') + "\n", {2, "comment longer than 45 characters"}},
       {h + ok + "Fe,0,1,2,3,4,5,6,7,\"open\n\n", {3, "unterminated quoted field"}},
       {h + "Fe,0,1,2,3,4,5,6,7,\"a\"b\n", {2, "text after a closing quote"}},
