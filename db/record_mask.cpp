@@ -1,6 +1,3 @@
-#include <cstring>
-#include <span>
-
 #include "chem/formula_tasks.h"
 #include "core/real6.h"
 #include "db/db_tasks.h"
@@ -112,7 +109,6 @@ void EnterNewRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
     // A record whose values cannot be stored is not appended, so the index
     // never names a record that is not in the file.
     if (WriteThermoRecord(settings, 0, record)) index.entries.push_back(record.formula);
-    ++pass;
     break;
   }
   SortDatabase(c, settings, index);
