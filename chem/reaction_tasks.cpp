@@ -1,5 +1,6 @@
 #include "chem/reaction_tasks.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
