@@ -1,6 +1,7 @@
 // Sorting data files of 1000 and 100000 records: backup, heap sort, rewrite
 // in sorted order and index reload, in a temporary directory.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,9 +34,10 @@ std::string RandomFormula(std::mt19937& rng) {
 }
 
 void BM_SortDatabase(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("pyroma-sort-bench-" + std::to_string(state.range(0)));
-  std::filesystem::create_directories(dir);
+  // A folder of its own, so two runs side by side never share a data file.
+  std::string tmpl = (std::filesystem::temp_directory_path() / "pyroma-sort-bench-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) std::abort();
+  const std::filesystem::path dir = tmpl;
   const std::string data = (dir / "THERMO.TRD").string();
 
   std::mt19937 rng(42);
