@@ -497,6 +497,8 @@ void Terminal::QuerySixel() {
     if (left <= 0) return;
     ReadAvailable(static_cast<int>(left));
     if (gPendingSignal != 0) return;
+    // A resize during the wait would make every later wait return at once.
+    ApplyResize();
   }
 }
 
