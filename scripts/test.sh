@@ -15,5 +15,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # Hardening: every fuzz target for a bounded time under ASan+UBSan (clang), then one key storm.
+# The storm's seed is fixed here so that a run can be repeated; scripts/fuzz.sh
+# alone takes a new one each time.
 FUZZ_SECONDS=${FUZZ_SECONDS:-30} FUZZ_JOBS="$jobs" KEY_STORM_KEYS=${KEY_STORM_KEYS:-3000} \
-  "$root/scripts/fuzz.sh"
+  KEY_STORM_SEED=${KEY_STORM_SEED:-2910} "$root/scripts/fuzz.sh"

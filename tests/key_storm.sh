@@ -53,6 +53,9 @@ stty -g > stty.before
 sh -c 'echo \$\$ > pid; exec "\$0" 2> stderr.txt' '$bin'
 echo \$? > rc
 stty -g > stty.after
+# The keys of a run can end the program just before the closing Ctrl+C;
+# that Ctrl+C must not end the pane (and the tmux server with it).
+trap '' INT
 exec sleep 100000
 RUN
 
