@@ -15,9 +15,9 @@
 
 #include "app/cli.h"
 #include "calc/calc_tasks.h"
-#include "platform/test_keyboards.h"
 #include "chem/reaction_tasks.h"
 #include "db/thermo_file.h"
+#include "platform/test_keyboards.h"
 #include "ui/console.h"
 
 namespace app {

@@ -33,8 +33,7 @@ calc::ReactionData DemoData() {
       *v = core::RoundReal6(*v);
     return d;
   };
-  return calc::AssembleReactionData(parse.reaction, calc::kDefaultInitialTemperature, lookup)
-      .data;
+  return calc::AssembleReactionData(parse.reaction, calc::kDefaultInitialTemperature, lookup).data;
 }
 
 void BM_SingleStep(benchmark::State& state) {

@@ -20,8 +20,8 @@ namespace {
 // Formulas of up to 10 characters from a few element symbols and digits;
 // many repeat, as a real file's never do, so ties are exercised too.
 std::string RandomFormula(std::mt19937& rng) {
-  static const char* const kSymbols[] = {"Al", "B", "C", "Ca", "Co", "Cr", "Fe", "N", "Na",
-                                         "Nb", "O", "Si", "Ti", "W", "Zr"};
+  static const char* const kSymbols[] = {"Al", "B",  "C", "Ca", "Co", "Cr", "Fe", "N",
+                                         "Na", "Nb", "O", "Si", "Ti", "W",  "Zr"};
   std::uniform_int_distribution<int> symbol(0, 14), digit(0, 9), parts(1, 4);
   std::string f;
   for (int k = parts(rng); k > 0; --k) {

@@ -9,14 +9,16 @@ ErrorWindowText DescribeError(const CalcError& e, const core::Settings& settings
   switch (e.kind) {
     case CalcError::Kind::kNoReactantData:
       w.title = " No data for reactant ";
-      w.rows = {" There were no data found for reactant " + e.formula, " Your options are : ",
-                " A) Enter another reaction", " B) Enter thermodynamic data for " + e.formula};
+      w.rows = {" There were no data found for reactant " + e.formula,
+                " Your options are : ", " A) Enter another reaction",
+                " B) Enter thermodynamic data for " + e.formula};
       break;
     case CalcError::Kind::kNoProductData:
       w.title = " No data for product ";
       w.rows = {" There are no or unsufficient data for",
-                " product " + e.formula + " (" + e.reason + ")", " Your options are : ",
-                " A) Enter another reaction", " B) Enter adequate data for " + e.formula};
+                " product " + e.formula + " (" + e.reason + ")",
+                " Your options are : ", " A) Enter another reaction",
+                " B) Enter adequate data for " + e.formula};
       break;
     case CalcError::Kind::kNotExothermic:
       w.x2 = 62;

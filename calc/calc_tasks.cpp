@@ -18,13 +18,13 @@ void RunSingle(ui::Console& c, const core::Settings& settings, const ReactionDat
 
 void RunSeries(ui::Console& c, const core::Settings& settings, const ReactionData& data,
                bool filler, const PlotHandOver& plot) {
-  SeriesResult r =
-      filler ? RunFillerSeries(
-                   data, settings, [&c](const SeriesPoint& p) { ShowFillerPoint(c, p); },
-                   [&c] { ShowFillerHeading(c); })
-             : RunHeatSeries(
-                   data, settings, [&c](const SeriesPoint& p) { ShowHeatPoint(c, p); },
-                   [&c, &settings] { ShowHeatHeading(c, settings); });
+  SeriesResult r = filler
+                       ? RunFillerSeries(
+                             data, settings, [&c](const SeriesPoint& p) { ShowFillerPoint(c, p); },
+                             [&c] { ShowFillerHeading(c); })
+                       : RunHeatSeries(
+                             data, settings, [&c](const SeriesPoint& p) { ShowHeatPoint(c, p); },
+                             [&c, &settings] { ShowHeatHeading(c, settings); });
   if (r.error) {
     ShowCalcError(c, *r.error, settings);
     return;

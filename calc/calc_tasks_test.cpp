@@ -61,19 +61,21 @@ class ReactionTaskTest : public ::testing::Test {
   }
   void Task() {
     before = screen;
-    ReactionTask(console, settings, index, reaction, [this](ui::Console&, const PlotData& d) {
-      plotted = d;
-    });
+    ReactionTask(console, settings, index, reaction,
+                 [this](ui::Console&, const PlotData& d) { plotted = d; });
     EXPECT_EQ(keys.script.Remaining(), 0u);
     EXPECT_EQ(console.windows.count, 0);
     EXPECT_EQ(screen.Text(), before.Text());  // every window closed again
   }
 
   // Row r of the reaction window (frame 5,6 - 76,19) from its column 1.
-  static std::string Row(const platform::Screen& s, int r) { return s.RowText(6 + r).substr(5, 70); }
+  static std::string Row(const platform::Screen& s, int r) {
+    return s.RowText(6 + r).substr(5, 70);
+  }
   // Row r of a window whose frame starts at column x1, row y1.
   static std::string Inner(const platform::Screen& s, int x1, int y1, int x2, int r) {
-    return s.RowText(y1 + r).substr(static_cast<std::size_t>(x1), static_cast<std::size_t>(x2 - x1 - 1));
+    return s.RowText(y1 + r).substr(static_cast<std::size_t>(x1),
+                                    static_cast<std::size_t>(x2 - x1 - 1));
   }
   static std::string Pad(const std::string& text, std::size_t width = 70) {
     return text + std::string(width - text.size(), ' ');
@@ -115,9 +117,15 @@ TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
       {"thermite_S_solid_model.txt", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", false, true},
       // 44100 cal into 2 mol of TiC: 2*Hs(2103 K) = 44111 cal, 2*Hs(2102 K) = 44084 cal,
       // far below its melting point (worked out apart from this program).
-      {"", "1 Ti + 1 C + 1 TiC = 2 TiC", false, true,
+      {"",
+       "1 Ti + 1 C + 1 TiC = 2 TiC",
+       false,
+       true,
        {" Combustion product solid -  Adiabatic temperature  2103 K"}},
-      {"", "1 Ti + 1 C + 1 TiC = 2 TiC", true, true,
+      {"",
+       "1 Ti + 1 C + 1 TiC = 2 TiC",
+       true,
+       true,
        {" Combustion product solid -  Adiabatic temperature  2102 K"}},
   };
   for (const ReferenceCase& c : cases) {
@@ -135,7 +143,7 @@ TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
       EXPECT_EQ(Row(s, r), Pad(""));
     }
     EXPECT_EQ(s.GetCell(7, 6 + r - 1).attr, 0x2E);  // yellow on green
-    EXPECT_EQ(s.CursorScreenY(), 6 + r - 1);         // the last row is not ended
+    EXPECT_EQ(s.CursorScreenY(), 6 + r - 1);        // the last row is not ended
   }
 }
 
@@ -162,7 +170,8 @@ TEST_F(ReactionTaskTest, OptionsWindowWithAndWithoutADiluent) {
   keys.shots.clear();
   Run("1 Ti + 2 Si = 1 TiSi2", "F ");
   const platform::Screen& o = keys.shots[3];
-  EXPECT_EQ(Inner(o, 10, 14, 72, 2), Pad(" (S)  Single step calculation of adiabatic temperature", 61));
+  EXPECT_EQ(Inner(o, 10, 14, 72, 2),
+            Pad(" (S)  Single step calculation of adiabatic temperature", 61));
   EXPECT_EQ(Inner(o, 10, 14, 72, 3), Pad(" (T)  Temperature vs. heat of reaction plot", 61));
   EXPECT_EQ(Row(keys.shots.back(), 10),
             Pad(" Combustion product partially molten -  Adiabatic temperature  1773 K"));
@@ -184,13 +193,19 @@ struct RefusalCase {
 
 TEST_F(ReactionTaskTest, RefusalWindows) {
   const RefusalCase cases[] = {
-      {"1 Xx = 1 Ti", false, " No data for reactant ",
+      {"1 Xx = 1 Ti",
+       false,
+       " No data for reactant ",
        {" There were no data found for reactant Xx", " Your options are : ",
         " A) Enter another reaction", " B) Enter thermodynamic data for Xx"}},
-      {"1 Ti + 2 Si = 1 Yy", false, " No data for product ",
+      {"1 Ti + 2 Si = 1 Yy",
+       false,
+       " No data for product ",
        {" There are no or unsufficient data for", " product Yy (not found)",
         " Your options are : ", " A) Enter another reaction", " B) Enter adequate data for Yy"}},
-      {"1 TiSi2 = 1 Ti + 2 Si", true, " No exothermic reaction ",
+      {"1 TiSi2 = 1 Ti + 2 Si",
+       true,
+       " No exothermic reaction ",
        {" This reaction does not seem to be exothermic", " (dho= +  32.100 kcal)",
         " Your options are : ", " A) Check the reaction equation",
         " B) Check the sign of the heat(s) of formation"}},

@@ -7,7 +7,9 @@ namespace {
 
 using LD = long double;
 
-double R6(LD v) { return core::RoundReal6(v); }
+double R6(LD v) {
+  return core::RoundReal6(v);
+}
 
 SearchStatus RangeOf(double t) {
   if (t < kMinSearchTemperature) return SearchStatus::kBelowRange;

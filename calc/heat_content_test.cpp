@@ -40,13 +40,16 @@ TEST(HeatContent, TermHeatBranchesByHand) {
   };
   const Case cases[] = {
       {"at T0 nothing is taken up", 256, 0, false, 0},
-      {"solid branch below tm", 384, 0, false, -2 * (8 * 128 + 0.0625 * 81920 + 512.0 / 768 + 0x1p-20 * 39845888)},
+      {"solid branch below tm", 384, 0, false,
+       -2 * (8 * 128 + 0.0625 * 81920 + 512.0 / 768 + 0x1p-20 * 39845888)},
       {"at tm with Q = 0 the molten branch equals the solid one", 512, 0, false, -28898},
       {"forced solid at tm", 512, 0, true, -28898},
       {"at tm half molten", 512, 0.5, false, -2 * (14449 + 500)},
-      {"above tm: fusion heat, then cp of the melt", 768, 0.5, false, -2 * (14449 + 500 + 16 * 256)},
+      {"above tm: fusion heat, then cp of the melt", 768, 0.5, false,
+       -2 * (14449 + 500 + 16 * 256)},
       {"forced solid above tm ignores Q", 768, 1, true,
-       -2 * (8 * 512 + 0.0625 * (589824 - 65536) - 512 * (1.0 / 768 - 1.0 / 256) + 0x1p-20 * (452984832.0 - 16777216))},
+       -2 * (8 * 512 + 0.0625 * (589824 - 65536) - 512 * (1.0 / 768 - 1.0 / 256) +
+             0x1p-20 * (452984832.0 - 16777216))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,10 +105,9 @@ TEST(HeatContent, SolidSearchEndsOnTheFirstGridPointThatTakesUpTheHeat) {
   };
   // -30015 balances at 1298.5; -30000 exactly at 1298 (left unchanged there).
   const Case cases[] = {
-      {-30015, 1000, 1299}, {-30015, 298, 1299},     {-30015, 299, 1299},
-      {-30015, 2999, 1299}, {-30015, 1299, 1299},    {-30015, 1298.5, 1298.5},
-      {-30015, 100.5, 1298.5}, {-30000, 1298, 1298}, {-30000, 5000, 1298},
-      {0, 1000, 298},
+      {-30015, 1000, 1299}, {-30015, 298, 1299},      {-30015, 299, 1299},     {-30015, 2999, 1299},
+      {-30015, 1299, 1299}, {-30015, 1298.5, 1298.5}, {-30015, 100.5, 1298.5}, {-30000, 1298, 1298},
+      {-30000, 5000, 1298}, {0, 1000, 298},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hr << " from " << c.start);

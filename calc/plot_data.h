@@ -16,9 +16,10 @@ struct PlotData {
   int count = 0;  // index of the last stored point less one (at least 1 to be plotted)
   // Stored points, 1-based as the series numbers them: seriesT[0] is point 1.
   std::vector<double> seriesT;  // K
-  std::vector<double> seriesX;  // kind 1: mol of diluent; kind 2: kcal (or kJ) per turnover, positive
-  std::string name;             // kind 1: the filler product's formula; kind 2: "QRUN"
-  std::string text;             // the equation shown under the title
+  std::vector<double>
+      seriesX;       // kind 1: mol of diluent; kind 2: kcal (or kJ) per turnover, positive
+  std::string name;  // kind 1: the filler product's formula; kind 2: "QRUN"
+  std::string text;  // the equation shown under the title
   double initialTemperature = 0;  // T0, K
   int productCount = 0;
   std::array<std::string, chem::kMaxTerms> productFormula{};

@@ -10,7 +10,9 @@ namespace {
 
 using LD = long double;
 
-double R6(LD v) { return core::RoundReal6(v); }
+double R6(LD v) {
+  return core::RoundReal6(v);
+}
 
 void CopyData(const db::ThermoData& d, chem::ReactionTerm& t) {
   t.minusDHf = d.minusDHf;

@@ -19,7 +19,7 @@ using fixture::Prepared;
 using fixture::SampleData;
 
 TEST(ReactionData, InitialTemperatureRounding) {
-  const double cases[][2] = {{298.15, 298}, {0.5, 10}, {0.99, 10}, {1, 1},      {298.5, 298},
+  const double cases[][2] = {{298.15, 298}, {0.5, 10}, {0.99, 10}, {1, 1},         {298.5, 298},
                              {299.5, 300},  {1.5, 2},  {2.5, 2},   {1000.49, 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);
@@ -82,9 +82,9 @@ TEST(ReactionData, HeatOfReactionFromNetAmounts) {
   };
   const Case cases[] = {
       {"1 Y = 1 P", -20},
-      {"2 X + 1 Y = 1 P + 3 X", -28},   // diluent X: 1 X formed
-      {"-1 X + 1 Y = 1 P", -20},        // a negative reactant is left out
-      {"1 X + 1 Y = 1 P + 1 X", -20},   // typed on both sides in the same amount
+      {"2 X + 1 Y = 1 P + 3 X", -28},  // diluent X: 1 X formed
+      {"-1 X + 1 Y = 1 P", -20},       // a negative reactant is left out
+      {"1 X + 1 Y = 1 P + 1 X", -20},  // typed on both sides in the same amount
       {"0.5 Y = 0.25 P", -5},
   };
   for (const Case& c : cases) {
@@ -127,7 +127,8 @@ TEST(ReactionData, ProductCoefficientsAreScaledReactantsKeptAsRead) {
 
 TEST(ReactionData, JouleUnitsGiveTheHeatInJoules) {
   ReactionData d = Prepared("1 Ti + 2 Si = 1 TiSi2", false);
-  double kj = core::RoundReal6(core::RoundReal6(-32.1) * static_cast<long double>(core::RoundReal6(4.184)));
+  double kj =
+      core::RoundReal6(core::RoundReal6(-32.1) * static_cast<long double>(core::RoundReal6(4.184)));
   EXPECT_EQ(d.standardHeat, kj);
   EXPECT_EQ(d.reactionHeat, core::RoundReal6(kj * 1000.0L));
 }
@@ -186,10 +187,10 @@ TEST(ReactionData, ErrorWindowRows) {
 
   w = DescribeError({CalcError::Kind::kNoProductData, "TiSi2", "no T(melt)", 0, 0}, cal);
   EXPECT_EQ(w.title, " No data for product ");
-  EXPECT_EQ(w.rows, (std::vector<std::string>{
-                        " There are no or unsufficient data for", " product TiSi2 (no T(melt))",
-                        " Your options are : ", " A) Enter another reaction",
-                        " B) Enter adequate data for TiSi2"}));
+  EXPECT_EQ(w.rows, (std::vector<std::string>{" There are no or unsufficient data for",
+                                              " product TiSi2 (no T(melt))",
+                                              " Your options are : ", " A) Enter another reaction",
+                                              " B) Enter adequate data for TiSi2"}));
 
   w = DescribeError({CalcError::Kind::kOutOfRange, "", "T above 20000 K", 0, 20100}, cal);
   EXPECT_EQ(w.title, " Temperature out of range ");

@@ -31,7 +31,9 @@ std::vector<std::string> SplitFields(const std::string& line) {
   return f;
 }
 
-double Num(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+double Num(const std::string& s) {
+  return std::strtod(s.c_str(), nullptr);
+}
 
 struct SingleCase {
   const char* file;
@@ -85,7 +87,8 @@ TEST(ReferenceCases, SeriesHandOverAndEveryPointMatchExactly) {
     settings.strictCpm = c.strictCpm;
     settings.equationText = core::kDemoEquation;
     ReactionData data = Prepared(core::kDemoEquation);
-    SeriesResult r = c.option == 'T' ? RunHeatSeries(data, settings) : RunFillerSeries(data, settings);
+    SeriesResult r =
+        c.option == 'T' ? RunHeatSeries(data, settings) : RunFillerSeries(data, settings);
     ASSERT_FALSE(r.error.has_value());
     const PlotData& p = r.plot;
     EXPECT_EQ(p.kind, std::atoi(head["kind"][0].c_str()));

@@ -11,7 +11,9 @@ namespace {
 
 using LD = long double;
 
-double R6(LD v) { return core::RoundReal6(v); }
+double R6(LD v) {
+  return core::RoundReal6(v);
+}
 
 std::string CoefficientText(double c) {
   double whole = std::trunc(c);
@@ -164,9 +166,9 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
   while (!full) {
     bool searching = true;
     while (searching) {
-      SearchStatus st = strict ? MeltSearchUp(pt, heat, s.temperature, s.powers)
-                               : SearchSolidModel(heat, s.sums, s.powers, s.fusionHeat,
-                                                  s.temperature);
+      SearchStatus st = strict
+                            ? MeltSearchUp(pt, heat, s.temperature, s.powers)
+                            : SearchSolidModel(heat, s.sums, s.powers, s.fusionHeat, s.temperature);
       if (st != SearchStatus::kOk) {
         res.error = SearchFailure(s, st, strict);
         break;

@@ -84,7 +84,8 @@ TEST(FillerSeries, AMeltingPointCrossedOnlyWithoutTheFillerNeedsItsData) {
   // point, without filler, does not.
   SeriesResult r = RunFillerSeries(Prepare("1 R + 1 D = 1 Late + 1 D"), Model(false));
   ASSERT_TRUE(r.error.has_value());
-  EXPECT_EQ(*r.error, (CalcError{CalcError::Kind::kNoProductData, "Late", "no Heat of fusion", 0, 0}));
+  EXPECT_EQ(*r.error,
+            (CalcError{CalcError::Kind::kNoProductData, "Late", "no Heat of fusion", 0, 0}));
   EXPECT_EQ(r.stored, 0);
   EXPECT_FALSE(r.plotted);
 }

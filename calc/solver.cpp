@@ -11,7 +11,9 @@ namespace {
 
 using LD = long double;
 
-double R6(LD v) { return core::RoundReal6(v); }
+double R6(LD v) {
+  return core::RoundReal6(v);
+}
 
 CalcError ProductError(const CalcState& s, int k, const char* reason) {
   return ProductDataError(s.products.terms[k].formula, reason);
@@ -180,8 +182,7 @@ std::optional<CalcError> SolveForTemperature(CalcState& s) {
 }
 
 std::string MoltenFractionLine(const std::string& formula, double fraction) {
-  return " Molten fraction of " + formula + " : " +
-         core::FixedText(100.0L * fraction, 5, 1) + " %";
+  return " Molten fraction of " + formula + " : " + core::FixedText(100.0L * fraction, 5, 1) + " %";
 }
 
 void ReportMoltenFraction(CalcState& s, int k) {
@@ -240,9 +241,12 @@ SingleStepResult RunSingleStep(const ReactionData& data, const core::Settings& s
   r.temperature = s.temperature;
   r.moltenFraction = s.products.moltenFraction;
   r.moltenCount = s.moltenCount;
-  if (!s.meltReached) r.state = ProductState::kSolid;
-  else if (s.moltenCount == s.products.count) r.state = ProductState::kMeltsDown;
-  else r.state = ProductState::kPartiallyMolten;
+  if (!s.meltReached)
+    r.state = ProductState::kSolid;
+  else if (s.moltenCount == s.products.count)
+    r.state = ProductState::kMeltsDown;
+  else
+    r.state = ProductState::kPartiallyMolten;
   return r;
 }
 

@@ -27,7 +27,7 @@ enum class Mode : char { kSingle = 'S', kPrePass = 'A', kFiller = 'F', kHeat = '
 
 struct CalcState {
   Mode mode = Mode::kSingle;
-  bool strictCpm = true;  // melting model; false: solid model
+  bool strictCpm = true;    // melting model; false: solid model
   chem::Reaction reaction;  // reactants and diluentOf, as assembled
   InitialPowers powers;
   double reactionHeat = 0;  // H_r, cal (J) per turnover

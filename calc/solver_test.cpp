@@ -28,7 +28,7 @@ std::map<std::string, db::ThermoData> HandData() {
       {"EdgeNoHm", {30.002, 10, 0, 0, 0, 3298.5, 0, 0}},
       // Balance at 3298 K, just above a melting point between two kelvin steps:
       {"Brink", {30, 10, 0, 0, 0, 3297.2, 1, 10}},
-      {"Low", {30, 10, 0, 0, 0, 1000, 1, 10}},      // with Hi: one molten, one solid
+      {"Low", {30, 10, 0, 0, 0, 1000, 1, 10}},  // with Hi: one molten, one solid
       // First melts down; the search down then ends at 1749 K, on Next's
       // melting point, though the heat runs out at 1748.25 K.
       {"First", {30.005, 10, 0, 0, 0, 1000, 1, 10}},
@@ -65,17 +65,23 @@ struct RowsCase {
 TEST(Solver, SingleStepRowsByHand) {
   const RowsCase cases[] = {
       // 30000 cal into 10 cal/K: 3298 K in the solid model, 1 K less in the melting model.
-      {"1 R = 1 Hot", false, {" Combustion product solid -  Adiabatic temperature  3298 K"},
+      {"1 R = 1 Hot",
+       false,
+       {" Combustion product solid -  Adiabatic temperature  3298 K"},
        ProductState::kSolid},
-      {"1 R = 1 Hot", true, {" Combustion product solid -  Adiabatic temperature  3297 K"},
+      {"1 R = 1 Hot",
+       true,
+       {" Combustion product solid -  Adiabatic temperature  3297 K"},
        ProductState::kSolid},
       // 1000 cal of fusion heat cost 100 K.
-      {"1 R = 1 Melt", false,
+      {"1 R = 1 Melt",
+       false,
        {" Initial iteration  3298 K exceeds T(m) of Melt : 1000 K",
         " Molten fraction of Melt : 100.0 %",
         " Combustion product melts down -  Adiabatic temperature  3198 K"},
        ProductState::kMeltsDown},
-      {"1 R = 1 Melt", true,
+      {"1 R = 1 Melt",
+       true,
        {" Initial iteration  3297 K exceeds T(m) of Melt : 1000 K",
         " Molten fraction of Melt : 100.0 %",
         " Combustion product melts down -  Adiabatic temperature  3199 K"},
@@ -83,54 +89,66 @@ TEST(Solver, SingleStepRowsByHand) {
       // 22980 cal left at 1000 K for 30000 cal of fusion heat: the solid model
       // steps to 0.77; the melting model divides (0.766).  The last product
       // of the melting order gets its row twice in the solid model.
-      {"1 R = 1 Part", false,
+      {"1 R = 1 Part",
+       false,
        {" Initial iteration  3298 K exceeds T(m) of Part : 1000 K",
         " Molten fraction of Part :  77.0 %", " Molten fraction of Part :  77.0 %",
         " Combustion product partially molten -  Adiabatic temperature  1000 K"},
        ProductState::kPartiallyMolten},
-      {"1 R = 1 Part", true,
+      {"1 R = 1 Part",
+       true,
        {" Initial iteration  3297 K exceeds T(m) of Part : 1000 K",
         " Molten fraction of Part :  76.6 %",
         " Combustion product partially molten -  Adiabatic temperature  1000 K"},
        ProductState::kPartiallyMolten},
       // A melting point between whole kelvin: the search down stops at 1001 K,
       // above it, though the heat runs out during the melt (22975 of 30000 cal).
-      {"1 R = 1 Frac", true,
+      {"1 R = 1 Frac",
+       true,
        {" Initial iteration  3297 K exceeds T(m) of Frac : 1001 K",
         " Molten fraction of Frac :  76.6 %",
         " Combustion product partially molten -  Adiabatic temperature  1001 K"},
        ProductState::kPartiallyMolten},
       // The search ends at 3299 K, above the melting point, but the heat runs
       // out at 3298.2 K, before it: nothing melts.
-      {"1 R = 1 Edge", false, {" Combustion product solid -  Adiabatic temperature  3299 K"},
+      {"1 R = 1 Edge",
+       false,
+       {" Combustion product solid -  Adiabatic temperature  3299 K"},
        ProductState::kSolid},
-      {"1 R = 1 Edge", true, {" Combustion product solid -  Adiabatic temperature  3298 K"},
+      {"1 R = 1 Edge",
+       true,
+       {" Combustion product solid -  Adiabatic temperature  3298 K"},
        ProductState::kSolid},
       // The search up ends at 3297 K, below the melting point, but the heat
       // reaches it: 8 cal are left at 3297.2 K for 1000 cal of fusion heat.
-      {"1 R = 1 Brink", true,
+      {"1 R = 1 Brink",
+       true,
        {" Initial iteration  3297 K exceeds T(m) of Brink : 3297 K",
         " Molten fraction of Brink :   0.8 %",
         " Combustion product partially molten -  Adiabatic temperature  3297 K"},
        ProductState::kPartiallyMolten},
-      {"1 R = 1 Brink", false,
+      {"1 R = 1 Brink",
+       false,
        {" Initial iteration  3298 K exceeds T(m) of Brink : 3297 K",
         " Molten fraction of Brink :   1.0 %", " Molten fraction of Brink :   1.0 %",
         " Combustion product partially molten -  Adiabatic temperature  3297 K"},
        ProductState::kPartiallyMolten},
-      {"1 R = 1 First + 1 Next", true,
+      {"1 R = 1 First + 1 Next",
+       true,
        {" Initial iteration  1798 K exceeds T(m) of First : 1000 K",
         " Molten fraction of First : 100.0 %",
         " Initial iteration  1749 K exceeds T(m) of Next : 1749 K",
         " Combustion product partially molten -  Adiabatic temperature  1749 K"},
        ProductState::kPartiallyMolten},
       // One product molten, the other solid: partially molten without a fraction row.
-      {"1 R = 1 Low + 1 Hi", false,
+      {"1 R = 1 Low + 1 Hi",
+       false,
        {" Initial iteration  1798 K exceeds T(m) of Low : 1000 K",
         " Molten fraction of Low : 100.0 %",
         " Combustion product partially molten -  Adiabatic temperature  1748 K"},
        ProductState::kPartiallyMolten},
-      {"1 R = 1 Low + 1 Hi", true,
+      {"1 R = 1 Low + 1 Hi",
+       true,
        {" Initial iteration  1797 K exceeds T(m) of Low : 1000 K",
         " Molten fraction of Low : 100.0 %",
         " Combustion product partially molten -  Adiabatic temperature  1749 K"},
@@ -179,10 +197,16 @@ TEST(Solver, MissingMeltDataRefused) {
       {"1 R = 1 NoCp", true, "NoCp", "no cp of melt", {}},
       // Crossed by the melting model only after the first estimate (2000 K):
       // refused when the product has to melt, after the rows written so far.
-      {"1 R = 1 Soft + 1 LateNoHm", true, "LateNoHm", "no Heat of fusion",
+      {"1 R = 1 Soft + 1 LateNoHm",
+       true,
+       "LateNoHm",
+       "no Heat of fusion",
        {" Initial iteration  2333 K exceeds T(m) of Soft : 1000 K",
         " Molten fraction of Soft : 100.0 %"}},
-      {"1 R = 1 Soft + 1 LateNoCp", true, "LateNoCp", "no cp of melt",
+      {"1 R = 1 Soft + 1 LateNoCp",
+       true,
+       "LateNoCp",
+       "no cp of melt",
        {" Initial iteration  2799 K exceeds T(m) of Soft : 1000 K",
         " Molten fraction of Soft : 100.0 %"}},
   };
@@ -216,8 +240,7 @@ TEST(Solver, RunawaySearchesEndWithAReason) {
               (CalcError{CalcError::Kind::kNoProductData, "Falls", "heat content falls", 0, 0}));
     r = Solve("1 R = 1 Tiny", strict);
     ASSERT_TRUE(r.error.has_value());
-    EXPECT_EQ(*r.error,
-              (CalcError{CalcError::Kind::kOutOfRange, "", "T above 20000 K", 0, 20100}));
+    EXPECT_EQ(*r.error, (CalcError{CalcError::Kind::kOutOfRange, "", "T above 20000 K", 0, 20100}));
   }
 }
 

@@ -18,7 +18,9 @@ std::string ReadText(const std::string& path) {
   return s.str();
 }
 
-std::string TestDataPath(const std::string& name) { return std::string(CALC_TESTDATA_DIR) + "/" + name; }
+std::string TestDataPath(const std::string& name) {
+  return std::string(CALC_TESTDATA_DIR) + "/" + name;
+}
 
 std::map<std::string, db::ThermoData> SampleData(bool unitsCal) {
   std::string bytes = ReadText(TestDataPath("sample.TRD"));

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "chem/balance.h"
-#include "platform/test_keyboards.h"
 #include "chem/equation.h"
+#include "platform/test_keyboards.h"
 
 namespace chem {
 namespace {

@@ -40,15 +40,17 @@ std::string Print(long double mag, int decimals) {
 std::string RoundedDigits(long double mag, int decimals) {
   if (decimals > 15 || !IsDecimalTie(mag, decimals)) return Print(mag, decimals);
   std::string text = Print(mag, decimals + 1);
-  text.pop_back();  // the 5
+  text.pop_back();                     // the 5
   if (decimals == 0) text.pop_back();  // the point
   int i = static_cast<int>(text.size()) - 1;
   while (i >= 0 && (text[i] == '9' || text[i] == '.')) {
     if (text[i] == '9') text[i] = '0';
     --i;
   }
-  if (i < 0) text.insert(text.begin(), '1');
-  else ++text[i];
+  if (i < 0)
+    text.insert(text.begin(), '1');
+  else
+    ++text[i];
   return text;
 }
 

@@ -21,7 +21,7 @@ bool Split(long double v, std::uint64_t& mant, int& expByte) {
     return true;
   }
   int e = 0;
-  long double m = frexpl(mag, &e);   // mag = m * 2^e, 0.5 <= m < 1
+  long double m = frexpl(mag, &e);     // mag = m * 2^e, 0.5 <= m < 1
   long double scaled = ldexpl(m, 40);  // exact: long double has 64 bits
   long double whole = floorl(scaled);
   std::uint64_t r = static_cast<std::uint64_t>(whole);
@@ -49,10 +49,10 @@ double RoundExtendedBits(long double v) {
   const bool negative = (signExp & 0x8000) != 0;
   const int biased = signExp & 0x7fff;
   if (biased == 0x7fff) return static_cast<double>(v);  // infinity or NaN
-  int k = biased - 16383;                                // |v| = mant * 2^(k-63)
-  if (k < -128 || (mant >> 63) == 0) return 0.0;         // below 2^-128, zero, denormal
-  std::uint64_t r = mant >> 24;                          // the 40 bits kept
-  if (mant & 0x800000) ++r;                              // a discarded half goes away from zero
+  int k = biased - 16383;                               // |v| = mant * 2^(k-63)
+  if (k < -128 || (mant >> 63) == 0) return 0.0;        // below 2^-128, zero, denormal
+  std::uint64_t r = mant >> 24;                         // the 40 bits kept
+  if (mant & 0x800000) ++r;                             // a discarded half goes away from zero
   if (r >> 40) {
     r >>= 1;
     ++k;
@@ -80,7 +80,9 @@ double RoundReal6(long double v) {
   return v < 0 ? -mag : mag;
 }
 
-bool FitsReal6(long double v) { return std::isfinite(RoundReal6(v)); }
+bool FitsReal6(long double v) {
+  return std::isfinite(RoundReal6(v));
+}
 
 std::optional<Real6Bytes> EncodeReal6(long double v) {
   if (!std::isfinite(v)) return std::nullopt;

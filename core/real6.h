@@ -31,6 +31,8 @@ std::optional<Real6Bytes> EncodeReal6(long double v);
 
 // Decodes six bytes; never fails.
 double DecodeReal6(const std::uint8_t* bytes);
-inline double DecodeReal6(const Real6Bytes& b) { return DecodeReal6(b.data()); }
+inline double DecodeReal6(const Real6Bytes& b) {
+  return DecodeReal6(b.data());
+}
 
 }  // namespace core

@@ -37,12 +37,28 @@ void ExpectSame(long double v) {
 }
 
 TEST(Rounding, EdgesOfTheRange) {
-  for (long double v :
-       {0.0L, -0.0L, 0x1p-128L, -0x1p-128L, 0x1.ffffffffffffffffp-129L, 0x1p-129L, 1e-4000L,
-        0x1.fffffffffep126L, 0x1.fffffffffe7fffffp126L, 0x1.fffffffffe8p126L, 0x1p127L,
-        -0x1p127L, 1e300L, static_cast<long double>(INFINITY),
-        -static_cast<long double>(INFINITY), static_cast<long double>(NAN), 298.15L, 0.01L,
-        0x1.000000000080p0L, 0x1.000000000180p0L, -0x1.000000000080p0L, 0x1.0000000000bfffffp0L})
+  for (long double v : {0.0L,
+                        -0.0L,
+                        0x1p-128L,
+                        -0x1p-128L,
+                        0x1.ffffffffffffffffp-129L,
+                        0x1p-129L,
+                        1e-4000L,
+                        0x1.fffffffffep126L,
+                        0x1.fffffffffe7fffffp126L,
+                        0x1.fffffffffe8p126L,
+                        0x1p127L,
+                        -0x1p127L,
+                        1e300L,
+                        static_cast<long double>(INFINITY),
+                        -static_cast<long double>(INFINITY),
+                        static_cast<long double>(NAN),
+                        298.15L,
+                        0.01L,
+                        0x1.000000000080p0L,
+                        0x1.000000000180p0L,
+                        -0x1.000000000080p0L,
+                        0x1.0000000000bfffffp0L})
     ExpectSame(v);
 }
 

@@ -8,12 +8,13 @@ namespace core {
 namespace {
 
 TEST(Real6, ByteExamples) {
-  struct Row { double value; Real6Bytes bytes; };
+  struct Row {
+    double value;
+    Real6Bytes bytes;
+  };
   const Row rows[] = {
-      {1.0, {0x81, 0, 0, 0, 0, 0}},
-      {-1.0, {0x81, 0, 0, 0, 0, 0x80}},
-      {44.0, {0x86, 0, 0, 0, 0, 0x30}},
-      {4.184, {0x83, 0xCF, 0xF7, 0x53, 0xE3, 0x05}},
+      {1.0, {0x81, 0, 0, 0, 0, 0}},     {-1.0, {0x81, 0, 0, 0, 0, 0x80}},
+      {44.0, {0x86, 0, 0, 0, 0, 0x30}}, {4.184, {0x83, 0xCF, 0xF7, 0x53, 0xE3, 0x05}},
       {0.0, {0, 0, 0, 0, 0, 0}},
   };
   for (const Row& r : rows) {

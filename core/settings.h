@@ -8,18 +8,20 @@
 namespace core {
 
 struct Settings {
-  bool checkBalance = true;   // test the element balance of an equation
-  bool strictCpm = true;      // melting model with cp of the melt; false: solid model
-  bool demoEquation = false;  // every calculation starts with the demonstration equation
-  bool unitsCal = true;       // calorie units; false: joule units
-  std::string unitName = "cal";             // "cal" exactly when unitsCal, else "J"
+  bool checkBalance = true;      // test the element balance of an equation
+  bool strictCpm = true;         // melting model with cp of the melt; false: solid model
+  bool demoEquation = false;     // every calculation starts with the demonstration equation
+  bool unitsCal = true;          // calorie units; false: joule units
+  std::string unitName = "cal";  // "cal" exactly when unitsCal, else "J"
   std::string dataFileName = "THERMO.TRD";  // up to 255 characters
-  bool reloadIndex = true;    // the index must be loaded before the main menu is shown
-  std::string equationText;   // at most 66 characters, offered again at the next calculation
+  bool reloadIndex = true;   // the index must be loaded before the main menu is shown
+  std::string equationText;  // at most 66 characters, offered again at the next calculation
 };
 
 // Every field back to its default (also the data file, the equation and reloadIndex).
-inline void SetDefaults(Settings& s) { s = Settings{}; }
+inline void SetDefaults(Settings& s) {
+  s = Settings{};
+}
 
 // Switches between calorie and joule units; unitName follows unitsCal.
 inline void SetUnitsCal(Settings& s, bool cal) {

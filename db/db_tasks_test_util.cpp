@@ -1,11 +1,12 @@
 #include "db/db_tasks_test_util.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace db::testing {
 
@@ -48,7 +49,9 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+bool Exists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
 
 std::string Cols(const platform::Screen& s, int x, int y, int n) {
   std::string row = s.RowText(y);
@@ -63,8 +66,8 @@ ThermoRecord Stored(const ThermoRecord& r) {
 }
 
 void PrintTo(const ThermoRecord& r, std::ostream* os) {
-  *os << "{" << r.formula << " " << r.minusDHf << " " << r.a << " " << r.b << " " << r.c << " " << r.d
-      << " " << r.tm << " " << r.dHm << " " << r.cpm << " '" << r.comment << "'}";
+  *os << "{" << r.formula << " " << r.minusDHf << " " << r.a << " " << r.b << " " << r.c << " "
+      << r.d << " " << r.tm << " " << r.dHm << " " << r.cpm << " '" << r.comment << "'}";
 }
 
 DialogTest::DialogTest() : keys(screen), console(screen, keys) {

@@ -13,8 +13,8 @@
 #include "core/settings.h"
 #include "db/thermo_file.h"
 #include "platform/keyboard.h"
-#include "platform/test_keyboards.h"
 #include "platform/screen.h"
+#include "platform/test_keyboards.h"
 #include "ui/console.h"
 
 namespace db::testing {
@@ -64,13 +64,15 @@ class DialogTest : public ::testing::Test {
 }  // namespace db::testing
 
 namespace db {
-inline void PrintTo(const ThermoRecord& r, std::ostream* os) { testing::PrintTo(r, os); }
+inline void PrintTo(const ThermoRecord& r, std::ostream* os) {
+  testing::PrintTo(r, os);
+}
 }  // namespace db
 
 // The text at column x of row y, as long as the expected text.
-#define EXPECT_ROW(screen, x, y, text)                                                  \
-  do {                                                                                  \
-    const std::string expectedRow_ = (text);                                            \
+#define EXPECT_ROW(screen, x, y, text)                                                        \
+  do {                                                                                        \
+    const std::string expectedRow_ = (text);                                                  \
     EXPECT_EQ(::db::testing::Cols((screen), (x), (y), static_cast<int>(expectedRow_.size())), \
-              expectedRow_);                                                            \
+              expectedRow_);                                                                  \
   } while (0)

@@ -69,7 +69,9 @@ TEST_F(DeleteTest, NotFoundAsTypedAndAgainAfterADeletion) {
   ASSERT_EQ(keys.snaps.size(), 2u);
   for (const auto& [s, what] : {std::pair{keys.snaps[0], "co"}, std::pair{keys.snaps[1], "CO"}}) {
     SCOPED_TRACE(what);
-    EXPECT_ROW(s, 19, 16, std::string("Cannot find entry ") + what + " in data file THERMO.TRD" + std::string(10, ' '));
+    EXPECT_ROW(s, 19, 16,
+               std::string("Cannot find entry ") + what + " in data file THERMO.TRD" +
+                   std::string(10, ' '));
     EXPECT_EQ(s.GetCell(19, 16).attr, 0x2E);
     EXPECT_EQ(s.GetCell(37, 16).attr, 0x2F);  // the query in white
     EXPECT_EQ(s.GetCell(39, 16).attr, 0x2E);

@@ -23,7 +23,8 @@ std::vector<std::uint8_t> ReadRecords(std::string_view path) {
 std::vector<std::string> BackupDataFile(std::string_view dataFile, std::string_view backup) {
   const std::vector<std::uint8_t> bytes = ReadRecords(dataFile);
   platform::File out;
-  if (platform::IoStatus s = platform::OpenFile(backup, platform::OpenMode::kCreateTruncate, &out); !s) {
+  if (platform::IoStatus s = platform::OpenFile(backup, platform::OpenMode::kCreateTruncate, &out);
+      !s) {
     FatalFileError(s, backup);
   }
   if (platform::IoStatus s = out.WriteAt(0, bytes); !s) FatalFileError(s, backup);
@@ -44,7 +45,8 @@ void RewriteFromBackup(std::string_view dataFile, std::string_view backup,
   const std::vector<std::uint8_t> records = ReadRecords(backup);
   for (std::size_t k : order) {
     // The backup changed under us: better to stop than to write a wrong file.
-    if (k >= records.size() / kRecordSize) platform::FatalIoError(EIO, "reading " + std::string(backup));
+    if (k >= records.size() / kRecordSize)
+      platform::FatalIoError(EIO, "reading " + std::string(backup));
   }
   std::vector<std::uint8_t> content;
   content.reserve(order.size() * kRecordSize);

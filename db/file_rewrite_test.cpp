@@ -26,7 +26,8 @@ TEST_F(FileRewriteTest, RewriteTakesTheBackupRecordsInTheGivenOrder) {
   WriteTrd("D.BAK", {Rec("A", 1), Rec("B", 2), Rec("C", 3)});
   WriteTrd("D.TRD", {Rec("old")});
   std::vector<std::size_t> seen;
-  RewriteFromBackup("D.TRD", "D.BAK", std::vector<std::size_t>{2, 0}, [&](std::size_t j) { seen.push_back(j); });
+  RewriteFromBackup("D.TRD", "D.BAK", std::vector<std::size_t>{2, 0},
+                    [&](std::size_t j) { seen.push_back(j); });
   EXPECT_EQ(testing::ReadTrd("D.TRD"), (std::vector<ThermoRecord>{Rec("C", 3), Rec("A", 1)}));
   EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2}));
   RewriteFromBackup("D.TRD", "D.BAK", {});

@@ -21,7 +21,8 @@ bool FormulaLess(std::string_view a, std::string_view b) {
 }
 
 void SortFormulas(std::span<std::string> formulas) {
-  HeapSortSlots(formulas, [](const std::string& x, const std::string& y) { return FormulaLess(x, y); });
+  HeapSortSlots(formulas,
+                [](const std::string& x, const std::string& y) { return FormulaLess(x, y); });
 }
 
 std::vector<std::size_t> SortedRecordOrder(std::span<const std::string> formulas) {

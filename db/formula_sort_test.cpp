@@ -13,10 +13,13 @@ namespace db {
 namespace {
 
 TEST(CollationKey, PrintableCharacters) {
-  struct Row { char c; int key; };
-  const Row rows[] = {{' ', 64}, {'0', 96}, {'9', 114}, {'A', 130}, {'Z', 180}, {'a', 130},
-                      {'b', 132}, {'c', 134}, {'d', 136}, {'e', 138}, {'f', 204}, {'o', 222},
-                      {'z', 244}, {'~', 252}, {'(', 80}};
+  struct Row {
+    char c;
+    int key;
+  };
+  const Row rows[] = {{' ', 64},  {'0', 96},  {'9', 114}, {'A', 130}, {'Z', 180},
+                      {'a', 130}, {'b', 132}, {'c', 134}, {'d', 136}, {'e', 138},
+                      {'f', 204}, {'o', 222}, {'z', 244}, {'~', 252}, {'(', 80}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(1, r.c));
     EXPECT_EQ(CollationKey(static_cast<unsigned char>(r.c)), r.key);
@@ -41,14 +44,18 @@ TEST(CollationKey, BytesOutsideThePrintableRangeHaveDistinctKeysOutsideIt) {
 }
 
 TEST(FormulaLess, Pairs) {
-  struct Row { const char* a; const char* b; bool less; };
+  struct Row {
+    const char* a;
+    const char* b;
+    bool less;
+  };
   const Row rows[] = {
-      {"CaO", "CO", true},   {"CO", "CaO", false},  {"CO2", "Co", true},  {"Co", "CO2", false},
-      {"CO", "Co", true},    {"NaCl", "NB", true},  {"NB", "NaCl", false}, {"C", "CaO", true},
-      {"Ti", "TiB2", true},  {"TiB2", "Ti", false}, {"NB", "Nb", false},  {"Nb", "NB", false},
-      {"CO", "CO", false},   {"Al", "Al2O3", true}, {"B4C", "Ba", true},  {"Ba", "C", true},
-      {"", "A", true},       {"A", "", false},      {"", "", false},      {"Cr2O3", "Cu", true},
-      {"A\x01", "A ", true}, {"A\xff", "Az", false}, {"Ab", "AB", false}, {"AB", "Ab", false},
+      {"CaO", "CO", true},   {"CO", "CaO", false},   {"CO2", "Co", true},   {"Co", "CO2", false},
+      {"CO", "Co", true},    {"NaCl", "NB", true},   {"NB", "NaCl", false}, {"C", "CaO", true},
+      {"Ti", "TiB2", true},  {"TiB2", "Ti", false},  {"NB", "Nb", false},   {"Nb", "NB", false},
+      {"CO", "CO", false},   {"Al", "Al2O3", true},  {"B4C", "Ba", true},   {"Ba", "C", true},
+      {"", "A", true},       {"A", "", false},       {"", "", false},       {"Cr2O3", "Cu", true},
+      {"A\x01", "A ", true}, {"A\xff", "Az", false}, {"Ab", "AB", false},   {"AB", "Ab", false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.a) + " < " + r.b);
@@ -58,9 +65,9 @@ TEST(FormulaLess, Pairs) {
 
 // The sample order with NB and Nb, which tie, in the order this file gives them.
 const std::vector<std::string> kSampleOrder = {
-    "Al", "Al2O3", "B", "B2O3", "B4C", "Ba", "C",  "CaO", "CO",   "CO2", "Co",
-    "Cr", "Cr2O3", "Cu", "Fe", "Fe2O3", "H2O", "N2", "NaCl", "NB", "Nb", "Ni",
-    "O2", "Si", "SiC", "Ti", "TiB2", "TiC", "W", "WC", "ZrB2"};
+    "Al", "Al2O3", "B",   "B2O3", "B4C",   "Ba",  "C",  "CaO",  "CO",  "CO2", "Co",
+    "Cr", "Cr2O3", "Cu",  "Fe",   "Fe2O3", "H2O", "N2", "NaCl", "NB",  "Nb",  "Ni",
+    "O2", "Si",    "SiC", "Ti",   "TiB2",  "TiC", "W",  "WC",   "ZrB2"};
 
 TEST(SortFormulas, SampleOrderFromShuffledInput) {
   std::mt19937 rng(7);

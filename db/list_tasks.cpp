@@ -1,5 +1,6 @@
-#include <cerrno>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include "db/db_tasks.h"
 
@@ -7,8 +8,8 @@ namespace db {
 namespace {
 
 void CannotOpen(ui::Console& c, std::string_view name) {
-  ui::ErrorWindow(c, 20, 16, 68, 22, " Cannot open file ", {" Could not open file " + std::string(name)},
-                  true);
+  ui::ErrorWindow(c, 20, 16, 68, 22, " Cannot open file ",
+                  {" Could not open file " + std::string(name)}, true);
 }
 
 int WaitForEnterOrEsc(ui::Console& c) {
@@ -125,7 +126,8 @@ std::string ReadLineInput(ui::Console& c, std::size_t maxLength) {
   const int startX = s.WhereX(), startY = s.WhereY();
   // The line may wrap down to the window's last cell; a longer text is shown
   // by its part around the cursor, so typing never scrolls the window.
-  const std::size_t room = static_cast<std::size_t>((width - startX + 1) + width * (height - startY));
+  const std::size_t room =
+      static_cast<std::size_t>((width - startX + 1) + width * (height - startY));
   const std::size_t view = room > 1 ? room - 1 : 1;
   auto cellOf = [&](std::size_t i) {
     int linear = startX - 1 + static_cast<int>(i);
@@ -151,12 +153,23 @@ std::string ReadLineInput(ui::Console& c, std::size_t maxLength) {
     if (code == ui::kEnterKey) break;
     if (code == 0) {
       switch (ui::ReadKeyCode(c)) {
-        case platform::scan::kLeft: if (pos > 0) --pos; break;
-        case platform::scan::kRight: if (pos < text.size()) ++pos; break;
-        case platform::scan::kHome: pos = 0; break;
-        case platform::scan::kEnd: pos = text.size(); break;
-        case platform::scan::kDel: if (pos < text.size()) text.erase(pos, 1); break;
-        default: break;
+        case platform::scan::kLeft:
+          if (pos > 0) --pos;
+          break;
+        case platform::scan::kRight:
+          if (pos < text.size()) ++pos;
+          break;
+        case platform::scan::kHome:
+          pos = 0;
+          break;
+        case platform::scan::kEnd:
+          pos = text.size();
+          break;
+        case platform::scan::kDel:
+          if (pos < text.size()) text.erase(pos, 1);
+          break;
+        default:
+          break;
       }
     } else if (code == 8) {
       if (pos > 0) text.erase(--pos, 1);

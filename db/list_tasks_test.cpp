@@ -32,7 +32,9 @@ TEST_F(ListTest, HeaderLinesAndEndInBothUnits) {
     EXPECT_ROW(s, 4, 7,
                cal ? "  1       TiC   44.10   11.83   0.80  -3.58   3340.0    17.00   15.000"
                    : "  1       TiC  184.51   49.50   3.35 -14.98   3340.0    71.13   62.760");
-    EXPECT_ROW(s, 4, 8, cal ? "  2      TiB2   77.40     -      -      -  " : "  2      TiB2  323.84     -  ");
+    EXPECT_ROW(
+        s, 4, 8,
+        cal ? "  2      TiB2   77.40     -      -      -  " : "  2      TiB2  323.84     -  ");
     EXPECT_ROW(s, 4, 9, "  3         X    0.00     -      -      -        1.0      -        -  ");
     EXPECT_ROW(s, 4, 10, " --- no more entries - hit <esc> to resume --- ");
     EXPECT_EQ(s.GetCell(10, 7).attr, 0x3F);  // white on cyan
@@ -95,12 +97,24 @@ TEST_F(ListTest, AFileThatCannotBeOpenedIsReported) {
 // --- Directory --------------------------------------------------------
 
 TEST(MatchesPattern, Rows) {
-  struct Row { const char* name; const char* pattern; bool match; };
+  struct Row {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
   const Row rows[] = {
-      {"THERMO.TRD", "*.TRD", true}, {"thermo.trd", "*.TRD", false}, {"X.trd", "*.TRD", false},
-      {"A.TRDX", "*.TRD", false},    {"A.TRD.BAK", "*.TRD", false},  {".TRD", "*.TRD", true},
-      {"A.B.TRD", "*.TRD", true},    {"AB", "A?", true},             {"A", "A?", false},
-      {"ABC", "*", true},            {"", "*", true},                {"ab", "a*b*", true},
+      {"THERMO.TRD", "*.TRD", true},
+      {"thermo.trd", "*.TRD", false},
+      {"X.trd", "*.TRD", false},
+      {"A.TRDX", "*.TRD", false},
+      {"A.TRD.BAK", "*.TRD", false},
+      {".TRD", "*.TRD", true},
+      {"A.B.TRD", "*.TRD", true},
+      {"AB", "A?", true},
+      {"A", "A?", false},
+      {"ABC", "*", true},
+      {"", "*", true},
+      {"ab", "a*b*", true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.name) + " ~ " + r.pattern);
@@ -193,7 +207,11 @@ TEST_F(ChangeTest, MissingFileCreatedOnY) {
 
 TEST_F(ChangeTest, RefusalsKeepTheOldNameWithItsIndex) {
   std::filesystem::create_directory("BAD.TRD");  // found, but holds no records
-  struct Case { const char* name; const char* typed; int answer; };
+  struct Case {
+    const char* name;
+    const char* typed;
+    int answer;
+  };
   const Case cases[] = {
       {"empty input", "", 0},
       {"cannot be opened", "bad", ui::EscKey},

@@ -1,5 +1,6 @@
-#include <ctime>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include "chem/formula_tasks.h"
 #include "db/db_tasks.h"
@@ -30,7 +31,8 @@ ListingHead HeadOf(const core::Settings& settings, const platform::File& data) {
   head.unitsCal = settings.unitsCal;
   head.unitName = settings.unitName;
   struct stat st {};
-  if (::fstat(data.fd(), &st) != 0) platform::FatalIoError(errno, "reading the date of " + settings.dataFileName);
+  if (::fstat(data.fd(), &st) != 0)
+    platform::FatalIoError(errno, "reading the date of " + settings.dataFileName);
   head.sizeBytes = static_cast<std::uintmax_t>(st.st_size);
   std::tm t{};
   const std::time_t mtime = st.st_mtime;
@@ -53,8 +55,8 @@ std::optional<double> MolecularWeight(ui::Console& c, const std::string& formula
 bool CheckDataFileExists(ui::Console& c, std::string_view name) {
   bool exists = false;
   if (platform::PathExists(name, &exists) && exists) return true;
-  ui::ErrorWindow(c, 20, 16, 68, 22, " File not found ", {" Could not find file " + std::string(name)},
-                  true);
+  ui::ErrorWindow(c, 20, 16, 68, 22, " File not found ",
+                  {" Could not find file " + std::string(name)}, true);
   return false;
 }
 
@@ -102,7 +104,8 @@ void PrintDataFile(ui::Console& c, core::Settings& settings) {
   if (IsPrinter(kind)) {
     ui::WriteLn(c, "Sending binary data file " + name + " to " + std::string(PrinterName(kind)));
   } else {
-    ui::WriteLn(c, "Binary data file " + name + " sent to " + std::string(PrinterName(kind)) + " " + prn);
+    ui::WriteLn(
+        c, "Binary data file " + name + " sent to " + std::string(PrinterName(kind)) + " " + prn);
   }
 
   // The spooler takes the whole job at the end; here the printer counts as
@@ -140,7 +143,8 @@ void PrintDataFile(ui::Console& c, core::Settings& settings) {
     }
   } else {
     const std::string& bytes = listing.Bytes();
-    std::span<const std::uint8_t> content(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::span<const std::uint8_t> content(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                          bytes.size());
     if (platform::IoStatus s = platform::ReplaceFile(prn, content); !s) FatalFileError(s, prn);
     ui::Write(c, " Hit <esc> to resume ");
     ui::WaitForEsc(c);

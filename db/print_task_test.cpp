@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <utime.h>
 
 #include "db/db_tasks.h"
 #include "db/db_tasks_test_util.h"
@@ -44,7 +44,8 @@ class PrintTest : public testing::DialogTest {
     std::string script = "#!/bin/sh\n";
     if (failAlways) script += "/bin/cat > /dev/null\nexit 1\n";
     if (failFirst)
-      script += "if [ ! -f '" + dir + "/once' ]; then : > '" + dir + "/once'; /bin/cat > /dev/null; exit 1; fi\n";
+      script += "if [ ! -f '" + dir + "/once' ]; then : > '" + dir +
+                "/once'; /bin/cat > /dev/null; exit 1; fi\n";
     script += "printf '%s\\n' \"$@\" >> '" + dir + "/args'\n/bin/cat >> '" + dir + "/job.bin'\n";
     const std::string path = bin_ + "/" + name;
     testing::WriteBytes(path, script);
@@ -104,10 +105,16 @@ TEST_F(PrintTest, PrinterStreamsOfTheThreeKinds) {
   ListFixture();
   Spooler("lp");
   Spooler("lpr");  // lp is taken when both exist
-  struct Case { int key; std::string start, mode, name; };
+  struct Case {
+    int key;
+    std::string start, mode, name;
+  };
   const Case cases[] = {{'1', "\x1b@", "\x0f", "Matrix 80 char"},
                         {'2', "\x1b@", "", "Matrix 132 char"},
-                        {'3', "\x1b" "E", "\x1b(s16.66H", "Laserjet II"}};
+                        {'3',
+                         "\x1b"
+                         "E",
+                         "\x1b(s16.66H", "Laserjet II"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     std::filesystem::remove("job.bin");
@@ -118,7 +125,8 @@ TEST_F(PrintTest, PrinterStreamsOfTheThreeKinds) {
     script.Key(k.key).Snap().Esc();  // the " Bad formula " window
     PrintDataFile(con, settings);
     EXPECT_EQ(script.Remaining(), 0u);
-    EXPECT_EQ(FileBytes("job.bin"), k.start + k.mode + WithCrLf(Expected("listing_cal.txt")) + k.start);
+    EXPECT_EQ(FileBytes("job.bin"),
+              k.start + k.mode + WithCrLf(Expected("listing_cal.txt")) + k.start);
     EXPECT_EQ(FileBytes("args"), "-o\nraw\n");
     const platform::Screen& s = script.snaps.at(0);
     EXPECT_ROW(s, 14, 11, "Sending binary data file LIST.TRD to " + k.name + " ");
@@ -187,9 +195,17 @@ TEST_F(PrintTest, ARefusedJobIsNotOnlineAndEnterHandsItOverAgain) {
   PrintDataFile(console, settings);
   EXPECT_ROW(keys.snaps.at(0), 14, 11, "ERROR : LPT1: not online");
   const std::string job = FileBytes("job.bin");
-  EXPECT_EQ(job.substr(0, 11), "\x1b" "E" "\x1b(s16.66H");
-  EXPECT_EQ(job.substr(job.size() - 2), "\x1b" "E");
-  EXPECT_EQ(job.find("\x1b" "E", 2), job.size() - 2);  // handed over once
+  EXPECT_EQ(job.substr(0, 11),
+            "\x1b"
+            "E"
+            "\x1b(s16.66H");
+  EXPECT_EQ(job.substr(job.size() - 2),
+            "\x1b"
+            "E");
+  EXPECT_EQ(job.find("\x1b"
+                     "E",
+                     2),
+            job.size() - 2);  // handed over once
 }
 
 TEST_F(PrintTest, ARefusedJobGivenUpWithEsc) {

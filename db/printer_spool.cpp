@@ -1,12 +1,13 @@
 #include "db/printer_spool.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 
 namespace db {
 namespace {
@@ -66,7 +67,8 @@ bool SubmitToSpooler(const SpoolerCommand& command, std::string_view bytes) {
 
   // A spooler that quits before reading everything must not end the program
   // with SIGPIPE; the write then fails with EPIPE and the job counts as refused.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, &previous);

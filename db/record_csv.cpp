@@ -10,13 +10,15 @@ namespace db {
 namespace {
 
 constexpr int kColumns = 10;
-constexpr const char* kNumberColumns[] = {"minus_dHf_kcal", "a", "b", "c", "d",
-                                          "tm_K", "dHm_kcal", "cpm"};
+constexpr const char* kNumberColumns[] = {"minus_dHf_kcal", "a",        "b",  "c", "d",
+                                          "tm_K",           "dHm_kcal", "cpm"};
 constexpr double ThermoRecord::*kNumberFields[] = {
     &ThermoRecord::minusDHf, &ThermoRecord::a,  &ThermoRecord::b,   &ThermoRecord::c,
     &ThermoRecord::d,        &ThermoRecord::tm, &ThermoRecord::dHm, &ThermoRecord::cpm};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 void AppendField(std::string& out, std::string_view s) {
   bool quote = !s.empty() && (IsBlank(s.front()) || IsBlank(s.back()));
@@ -99,7 +101,9 @@ bool ParseNumber(std::string_view s, double* v) {
   return res.ec == std::errc{} && res.ptr == s.data() + s.size();
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
 
 // Splits CSV text into records of fields, keeping the line where each starts.
 class CsvReader {
@@ -235,7 +239,8 @@ CsvImport RecordsFromCsv(std::string_view text) {
       double v = 0;
       const std::string& f = fields[static_cast<std::size_t>(i + 1)];
       if (!ParseNumber(f, &v)) {
-        return Fail(line, std::string("bad number in column ") + kNumberColumns[i] + ": " + Quoted(f));
+        return Fail(line,
+                    std::string("bad number in column ") + kNumberColumns[i] + ": " + Quoted(f));
       }
       double stored = core::RoundReal6(v);
       if (!std::isfinite(stored)) {

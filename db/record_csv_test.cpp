@@ -74,7 +74,8 @@ TEST(RecordCsv, ExportText) {
   r.a = core::RoundReal6(11.83);
   r.tm = 3340;
   r.comment = "Ref. \"JANAF\", 1985";
-  EXPECT_EQ(RecordsToCsv({r}), kHeader + "\nTiC,44,11.830000000001746,0,0,0,3340,0,0,\"Ref. \"\"JANAF\"\", 1985\"\n");
+  EXPECT_EQ(RecordsToCsv({r}),
+            kHeader + "\nTiC,44,11.830000000001746,0,0,0,3340,0,0,\"Ref. \"\"JANAF\"\", 1985\"\n");
   EXPECT_EQ(RecordsToCsv({}), kHeader + "\n");
 }
 
@@ -108,7 +109,8 @@ TEST(RecordCsv, AcceptedForms) {
       {"bom", "\xEF\xBB\xBF" + kHeader + "\n" + line + "\n", 1, 4.94, "made-up"},
       {"header only", kHeader + "\n", 0, 0, ""},
       {"number forms", kHeader + "\nAl,0,+4.94e0, -1.5 ,.5,5.,1E3,0,0,\n", 1, 4.94, ""},
-      {"quoted", kHeader + "\nAl,0,\"4.94\",0,0,0,0,0,0,\"x,\"\"y\"\"\nz\"\n", 1, 4.94, "x,\"y\"\nz"},
+      {"quoted", kHeader + "\nAl,0,\"4.94\",0,0,0,0,0,0,\"x,\"\"y\"\"\nz\"\n", 1, 4.94,
+       "x,\"y\"\nz"},
       {"empty comment quoted", kHeader + "\nAl,0,4.94,0,0,0,0,0,0,\"\"\n", 1, 4.94, ""},
       {"tiny number", kHeader + "\nAl,0,1e-60,0,0,0,0,0,0,\n", 1, 0.0, ""},
       {"number below every double", kHeader + "\nAl,0,1e-400,0,0,0,0,0,0,\n", 1, 0.0, ""},
@@ -140,7 +142,8 @@ TEST(RecordCsv, RefusalsWithTheirLine) {
       {h + ok + "Fe,0,1,2\n", {3, "expected 10 fields, found 4"}},
       {h + ok + "Fe,0,1,2,3,4,5,6,7,8,9\n", {3, "expected 10 fields, found 11"}},
       {h + ",0,1,2,3,4,5,6,7,x\n", {2, "empty formula"}},
-      {h + "ABCDEFGHIJK,0,1,2,3,4,5,6,7,x\n", {2, "formula longer than 10 characters: \"ABCDEFGHIJK\""}},
+      {h + "ABCDEFGHIJK,0,1,2,3,4,5,6,7,x\n",
+       {2, "formula longer than 10 characters: \"ABCDEFGHIJK\""}},
       {h + "ABCDEFGHIJ,0,1,2,3,4,5,6,7,x\n" + ok + "\n" + ok,
        {5, "formula given twice: \"Al\" (first on line 3)"}},
       {h + "Al,0,4.9x,0,0,0,0,0,0,\n", {2, "bad number in column a: \"4.9x\""}},
@@ -152,7 +155,8 @@ TEST(RecordCsv, RefusalsWithTheirLine) {
       {h + "Al,0,1,2,1e400,4,5,6,7,\n", {2, "number out of range in column c: \"1e400\""}},
       {h + "Al,0,1,2,3,-1" + std::string(400, '0') + "e-30,5,6,7,\n",
        {2, "number out of range in column d: \"-1" + std::string(400, '0') + "e-30\""}},
-      {h + "Al,0,1,2,3,4,5,6,7," + std::string(46, 'c') + "\n", {2, "comment longer than 45 characters"}},
+      {h + "Al,0,1,2,3,4,5,6,7," + std::string(46, 'c') + "\n",
+       {2, "comment longer than 45 characters"}},
       {h + ok + "Fe,0,1,2,3,4,5,6,7,\"open\n\n", {3, "unterminated quoted field"}},
       {h + "Fe,0,1,2,3,4,5,6,7,\"a\"b\n", {2, "text after a closing quote"}},
       {h + "Fe,0,1,2,3,4,5,6,7,a\"b\n", {2, "quote inside an unquoted field"}},

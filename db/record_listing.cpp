@@ -37,10 +37,14 @@ std::string MeltingColumns(const ThermoRecord& r) {
 
 std::string_view PrinterName(PrinterKind kind) {
   switch (kind) {
-    case PrinterKind::kMatrix80: return "Matrix 80 char";
-    case PrinterKind::kMatrix132: return "Matrix 132 char";
-    case PrinterKind::kLaserjet: return "Laserjet II";
-    case PrinterKind::kAsciiFile: break;
+    case PrinterKind::kMatrix80:
+      return "Matrix 80 char";
+    case PrinterKind::kMatrix132:
+      return "Matrix 132 char";
+    case PrinterKind::kLaserjet:
+      return "Laserjet II";
+    case PrinterKind::kAsciiFile:
+      break;
   }
   return "ASCII file";
 }
@@ -48,19 +52,26 @@ std::string_view PrinterName(PrinterKind kind) {
 std::string_view PrinterStartSequence(PrinterKind kind) {
   switch (kind) {
     case PrinterKind::kMatrix80:
-    case PrinterKind::kMatrix132: return "\x1b@";
-    case PrinterKind::kLaserjet: return "\x1b" "E";
-    case PrinterKind::kAsciiFile: break;
+    case PrinterKind::kMatrix132:
+      return "\x1b@";
+    case PrinterKind::kLaserjet:
+      return "\x1b"
+             "E";
+    case PrinterKind::kAsciiFile:
+      break;
   }
   return {};
 }
 
 std::string_view PrinterModeSequence(PrinterKind kind) {
   switch (kind) {
-    case PrinterKind::kMatrix80: return "\x0f";
-    case PrinterKind::kLaserjet: return "\x1b(s16.66H";
+    case PrinterKind::kMatrix80:
+      return "\x0f";
+    case PrinterKind::kLaserjet:
+      return "\x1b(s16.66H";
     case PrinterKind::kMatrix132:
-    case PrinterKind::kAsciiFile: break;
+    case PrinterKind::kAsciiFile:
+      break;
   }
   return {};
 }
@@ -130,12 +141,14 @@ std::vector<std::string> ListingExplanation(std::string_view unitName) {
 }
 
 std::array<std::string, 2> ListingColumnHeader(bool unitsCal) {
-  std::string first = "Rec    Formula   -dHf     a      b      c     d        Tm      dHm  "
-                      "   cpm       MW    Comments";
-  std::string second = unitsCal ? "Nr.     Name     kcal/M       *10^-3  *10^5  *10^-6     K    kcal/M "
-                                  "  cal/MK   g/mol"
-                                : "Nr.     Name     kJ/M         *10^-3  *10^5  *10^-6     K     kJ/M  "
-                                  "   J/MK    g/mol";
+  std::string first =
+      "Rec    Formula   -dHf     a      b      c     d        Tm      dHm  "
+      "   cpm       MW    Comments";
+  std::string second = unitsCal
+                           ? "Nr.     Name     kcal/M       *10^-3  *10^5  *10^-6     K    kcal/M "
+                             "  cal/MK   g/mol"
+                           : "Nr.     Name     kJ/M         *10^-3  *10^5  *10^-6     K     kJ/M  "
+                             "   J/MK    g/mol";
   return {first, second};
 }
 
@@ -144,14 +157,17 @@ bool PageBreakAfter(int n) {
   return next == 20 || (next > 24 && (next - 20) % 25 == 0);
 }
 
-ListingWriter::ListingWriter(PrinterKind kind, ListingHead head) : kind_(kind), head_(std::move(head)) {}
+ListingWriter::ListingWriter(PrinterKind kind, ListingHead head)
+    : kind_(kind), head_(std::move(head)) {}
 
 void ListingWriter::Line(std::string_view text) {
   out_ += text;
   out_ += IsPrinter(kind_) ? "\r\n" : "\n";
 }
 
-void ListingWriter::Rule() { Line(std::string(132, '-')); }
+void ListingWriter::Rule() {
+  Line(std::string(132, '-'));
+}
 
 void ListingWriter::Begin() {
   out_ += PrinterStartSequence(kind_);
@@ -181,6 +197,8 @@ void ListingWriter::Record(int n, const ThermoRecord& r, std::optional<double> m
   if (IsPrinter(kind_) && PageBreakAfter(n)) LaterPageHead();
 }
 
-void ListingWriter::End() { out_ += PrinterStartSequence(kind_); }
+void ListingWriter::End() {
+  out_ += PrinterStartSequence(kind_);
+}
 
 }  // namespace db

@@ -29,7 +29,9 @@ std::string_view PrinterStartSequence(PrinterKind kind);
 // Sent after the start: condensed print for the 80-column matrix printer,
 // 16.66 characters per inch for the Laserjet.
 std::string_view PrinterModeSequence(PrinterKind kind);
-inline bool IsPrinter(PrinterKind kind) { return kind != PrinterKind::kAsciiFile; }
+inline bool IsPrinter(PrinterKind kind) {
+  return kind != PrinterKind::kAsciiFile;
+}
 
 // --- Screen list --------------------------------------------------------
 inline constexpr int kListPageSize = 15;

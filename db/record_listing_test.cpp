@@ -17,7 +17,11 @@ ThermoRecord Rec(std::string f, double h, double a, double b, double c, double d
 }
 
 TEST(ListLine, Rows) {
-  struct Row { int n; ThermoRecord r; std::string line; };
+  struct Row {
+    int n;
+    ThermoRecord r;
+    std::string line;
+  };
   const Row rows[] = {
       {7, Rec("TiC", 44.1, 11.83, 0.80, -3.58, 0, 3340, 17, 15),
        "  7       TiC   44.10   11.83   0.80  -3.58   3340.0    17.00   15.000"},
@@ -86,7 +90,8 @@ ListingHead FixtureHead(bool cal) {
 std::vector<ThermoRecord> FixtureRecords(bool cal) {
   if (cal)
     return {Rec("Al2O3", 400.4, 27.49, 2.82, -8.38, 0, 2327, 26, 34.6),
-            Rec("TiC", 44.1, 11.83, 0.80, -3.58, 0, 3340, 17, 15), Rec("O2", 0, 0, 0, 0, 0, 0, 0, 0, ""),
+            Rec("TiC", 44.1, 11.83, 0.80, -3.58, 0, 3340, 17, 15),
+            Rec("O2", 0, 0, 0, 0, 0, 0, 0, 0, ""),
             Rec("Xx", 1.5, 1, -1, 0, 0, 0, 0, 0, "bad formula")};
   return {Rec("Al2O3", 1675.2736, 115.01816, 11.79888, -35.06192, 0, 2327, 108.784, 144.7664),
           Rec("TiC", 184.5144, 49.49672, 3.3472, -14.97872, 0, 3340, 71.128, 62.76),
@@ -125,10 +130,16 @@ std::string ExpectedHead(bool cal) {
 }
 
 TEST(ListingWriter, EmptyFileOnEachPrinter) {
-  struct Row { PrinterKind kind; std::string start, mode; };
+  struct Row {
+    PrinterKind kind;
+    std::string start, mode;
+  };
   const Row rows[] = {{PrinterKind::kMatrix80, "\x1b@", "\x0f"},
                       {PrinterKind::kMatrix132, "\x1b@", ""},
-                      {PrinterKind::kLaserjet, "\x1b" "E", "\x1b(s16.66H"}};
+                      {PrinterKind::kLaserjet,
+                       "\x1b"
+                       "E",
+                       "\x1b(s16.66H"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(PrinterName(r.kind));
     EXPECT_EQ(Listing(r.kind, true, 0), r.start + r.mode + WithCrLf(ExpectedHead(true)) + r.start);
@@ -151,8 +162,8 @@ std::string LaterHead(bool cal) {
 }
 
 TEST(ListingWriter, PrinterPagesBreakAfterNineteenThenEveryTwentyFive) {
-  const std::string records =
-      WithCrLf(ReadFile(PYROMA_SOURCE_DIR "/db/testdata/listing_cal.txt")).substr(WithCrLf(ExpectedHead(true)).size());
+  const std::string records = WithCrLf(ReadFile(PYROMA_SOURCE_DIR "/db/testdata/listing_cal.txt"))
+                                  .substr(WithCrLf(ExpectedHead(true)).size());
   std::string got = Listing(PrinterKind::kMatrix132, true, 19);
   // Exactly 19 records: the page break and a later head with nothing under it, then the reset.
   ASSERT_GE(got.size(), LaterHead(true).size() + 2);
@@ -170,8 +181,13 @@ TEST(ListingWriter, PrinterPagesBreakAfterNineteenThenEveryTwentyFive) {
   std::size_t secondBreak = page2.find('\f', firstBreak + 1);
   EXPECT_LT(page2.find(" 44     "), secondBreak);
   EXPECT_GT(page2.find(" 45     "), secondBreak);
-  EXPECT_EQ(page2.substr(page2.size() - 2), "\x1b" "E");
-  EXPECT_EQ(page2.substr(0, 2 + 9), "\x1b" "E" "\x1b(s16.66H");
+  EXPECT_EQ(page2.substr(page2.size() - 2),
+            "\x1b"
+            "E");
+  EXPECT_EQ(page2.substr(0, 2 + 9),
+            "\x1b"
+            "E"
+            "\x1b(s16.66H");
 
   // The records themselves are the lines of the file, with CR LF.
   std::string four = Listing(PrinterKind::kMatrix80, true, 4);

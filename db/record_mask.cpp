@@ -10,14 +10,17 @@ namespace {
 RecordBytes ToBytes(const ThermoRecord& r) {
   if (std::optional<RecordBytes> b = EncodeRecord(r)) return *b;
   ThermoRecord safe = r;
-  for (double* v : {&safe.minusDHf, &safe.a, &safe.b, &safe.c, &safe.d, &safe.tm, &safe.dHm, &safe.cpm}) {
+  for (double* v :
+       {&safe.minusDHf, &safe.a, &safe.b, &safe.c, &safe.d, &safe.tm, &safe.dHm, &safe.cpm}) {
     if (!core::FitsReal6(*v)) *v = 0;
   }
   return EncodeRecord(safe).value_or(RecordBytes{});
 }
 
 // The key that answers a question: letters upper-cased, extended keys whole.
-bool AnsweredYes(ui::Console& c) { return ui::ReadMenuKey(c) == 'Y'; }
+bool AnsweredYes(ui::Console& c) {
+  return ui::ReadMenuKey(c) == 'Y';
+}
 
 bool OverwriteQuestion(ui::Console& c, const std::string& formula) {
   ui::OpenWindow(c, 15, 14, 68, 19, " Record name ready exists ");

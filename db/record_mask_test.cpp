@@ -13,7 +13,8 @@ using testing::ReadTrd;
 using testing::Rec;
 using testing::WriteTrd;
 
-// The record window 5,6 - 76,20: inner column x is screen column 5 + x, inner row y screen row 6 + y.
+// The record window 5,6 - 76,20: inner column x is screen column 5 + x, inner row y screen row 6 +
+// y.
 constexpr int kMaskX = 5, kMaskY = 6;
 
 class RecordMaskTest : public testing::DialogTest {
@@ -24,7 +25,8 @@ class RecordMaskTest : public testing::DialogTest {
   }
 };
 
-const std::vector<std::string> kNewCo = {"CO", "26.4", "6.8", "1", "-0.11", "0", "0", "0", "0", "new one"};
+const std::vector<std::string> kNewCo = {"CO", "26.4", "6.8", "1", "-0.11",
+                                         "0",  "0",    "0",   "0", "new one"};
 
 TEST_F(RecordMaskTest, NewRecordIsAppendedThenSortedToItsPlace) {
   File({Rec("Al"), Rec("Ti")});
@@ -34,7 +36,8 @@ TEST_F(RecordMaskTest, NewRecordIsAppendedThenSortedToItsPlace) {
   EXPECT_EQ(FormulasOf("THERMO.TRD"), (std::vector<std::string>{"Al", "CO", "Ti"}));
   EXPECT_EQ(FormulasOf("THERMO.BAK"), (std::vector<std::string>{"Al", "Ti", "CO"}));
   EXPECT_EQ(index.entries, (std::vector<std::string>{"Al", "CO", "Ti"}));
-  EXPECT_EQ(ReadTrd("THERMO.TRD")[1], testing::Stored(Rec("CO", 26.4, 6.8, 1, -0.11, 0, 0, 0, 0, "new one")));
+  EXPECT_EQ(ReadTrd("THERMO.TRD")[1],
+            testing::Stored(Rec("CO", 26.4, 6.8, 1, -0.11, 0, 0, 0, 0, "new one")));
   EXPECT_EQ(console.windows.count, 0);
 }
 
@@ -49,13 +52,16 @@ TEST_F(RecordMaskTest, MaskHeadingAndLabelsInBothUnits) {
     EXPECT_ROW(s, 29, 6, " New thermo data input ");
     const std::string u = cal ? "cal" : "J";
     EXPECT_ROW(s, kMaskX + 14, kMaskY + 10, "Temperatures in K, Enthalpies in k" + u + "/mol ");
-    EXPECT_ROW(s, kMaskX + 8, kMaskY + 11, "Cp's in " + u + "/K.mol, coeff. a - d in corresponding units ");
+    EXPECT_ROW(s, kMaskX + 8, kMaskY + 11,
+               "Cp's in " + u + "/K.mol, coeff. a - d in corresponding units ");
     EXPECT_ROW(s, kMaskX + 16, kMaskY + 12, "<esc> exits, <cr> enters edit mode");
     const std::string dot(1, '\xfa');
     EXPECT_ROW(s, kMaskX + 3, kMaskY + 2, "Valid chemical formula      " + std::string(10, '\xfa'));
     EXPECT_ROW(s, kMaskX + 3, kMaskY + 3, "Heat of formation dHf(298K)  -   0.000");
-    EXPECT_ROW(s, kMaskX + 3, kMaskY + 4, "a   0.000   b/10E-3   0.000    c/10E+5   0.000    d/10E-6   0.000 ");
-    EXPECT_ROW(s, kMaskX + 3, kMaskY + 5, "Melting temperature   0.00 (K)     Heat of fusion (dHm)      0.00 ");
+    EXPECT_ROW(s, kMaskX + 3, kMaskY + 4,
+               "a   0.000   b/10E-3   0.000    c/10E+5   0.000    d/10E-6   0.000 ");
+    EXPECT_ROW(s, kMaskX + 3, kMaskY + 5,
+               "Melting temperature   0.00 (K)     Heat of fusion (dHm)      0.00 ");
     EXPECT_ROW(s, kMaskX + 3, kMaskY + 6, "Cp of melt            0.00 ");
     EXPECT_ROW(s, kMaskX + 3, kMaskY + 7, "Comments            " + std::string(45, '\xfa'));
     EXPECT_FALSE(Exists("THERMO.BAK"));  // cancelled: nothing written, nothing sorted
@@ -84,7 +90,9 @@ TEST_F(RecordMaskTest, OverwriteAnsweredYesReplacesTheRecordInPlaceAndSorts) {
   EXPECT_ROW(s, 16, 16, " This compound name exists already : CO ");
   EXPECT_ROW(s, 16, 17, " Overwrite it (Y/N) :  ");
   EXPECT_EQ(FormulasOf("THERMO.BAK"), (std::vector<std::string>{"Ti", "CO", "Al"}));
-  EXPECT_EQ(ReadTrd("THERMO.BAK")[1], testing::Stored(Rec("CO", 26.4, 6.8, 1, -0.11, 0, 0, 0, 0, "new one")));  // replaced at its old place
+  EXPECT_EQ(ReadTrd("THERMO.BAK")[1],
+            testing::Stored(Rec("CO", 26.4, 6.8, 1, -0.11, 0, 0, 0, 0,
+                                "new one")));  // replaced at its old place
   EXPECT_EQ(FormulasOf("THERMO.TRD"), (std::vector<std::string>{"Al", "CO", "Ti"}));
 }
 
@@ -107,7 +115,8 @@ TEST_F(RecordMaskTest, ARejectedFormulaOnTheFirstPassBringsTheMaskBackEmpty) {
   EnterNewRecord(console, settings, index);
   ASSERT_EQ(keys.snaps.size(), 2u);
   EXPECT_NE(keys.snaps[0].Text().find(" Bad formula "), std::string::npos);
-  EXPECT_ROW(keys.snaps[1], kMaskX + 3, kMaskY + 2, "Valid chemical formula      " + std::string(10, '\xfa'));
+  EXPECT_ROW(keys.snaps[1], kMaskX + 3, kMaskY + 2,
+             "Valid chemical formula      " + std::string(10, '\xfa'));
   EXPECT_ROW(keys.snaps[1], kMaskX + 3, kMaskY + 3, "Heat of formation dHf(298K)  -   0.000");
   EXPECT_FALSE(Exists("THERMO.BAK"));
 }
@@ -166,8 +175,9 @@ TEST_F(RecordMaskTest, EditKeepingTheFormulaRewritesInPlaceWithoutSorting) {
   settings.reloadIndex = true;
   ViewEditRecord(console, settings, index);
   EXPECT_EQ(keys.Remaining(), 0u);
-  EXPECT_EQ(ReadTrd("THERMO.TRD"),
-            (std::vector<ThermoRecord>{Rec("Ti"), testing::Stored(Rec("CO", 26.4, 7.5)), Rec("Al")}));
+  EXPECT_EQ(
+      ReadTrd("THERMO.TRD"),
+      (std::vector<ThermoRecord>{Rec("Ti"), testing::Stored(Rec("CO", 26.4, 7.5)), Rec("Al")}));
   EXPECT_FALSE(Exists("THERMO.BAK"));
   EXPECT_FALSE(settings.reloadIndex);  // the index was reloaded
 }
@@ -202,7 +212,7 @@ TEST_F(RecordMaskTest, AnEditedFormulaThatFailsTheCheckIsAbandoned) {
   const std::string before = testing::FileBytes("THERMO.TRD");
   keys.Text("CO").Enter();
   EditA(keys, "x", "9");  // COx
-  keys.Esc();              // the " Bad formula " window
+  keys.Esc();             // the " Bad formula " window
   ViewEditRecord(console, settings, index);
   EXPECT_EQ(testing::FileBytes("THERMO.TRD"), before);
   EXPECT_EQ(keys.Remaining(), 0u);

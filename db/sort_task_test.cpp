@@ -192,7 +192,8 @@ TEST_F(SortTest, AWriteThatFailsEndsTheProgramAfterTheTerminalIsRestored) {
       {
         platform::SetRestoreHook([] { std::fputs("terminal restored\n", stderr); });
         platform::FaultPlan plan;
-        plan.FailNth(platform::FileOp::kWrite, 2, ENOSPC, true);  // the backup is written, then the disk is full
+        plan.FailNth(platform::FileOp::kWrite, 2, ENOSPC,
+                     true);  // the backup is written, then the disk is full
         platform::ScopedFaultPlan scoped(plan);
         SortDatabase(console, settings, index);
       },

@@ -14,7 +14,9 @@ namespace {
 // calls few, whole records keep the decoding simple.
 constexpr std::size_t kRecordsPerBlock = 624;  // 65520 bytes
 
-std::uint64_t RecordOffset(int k) { return std::uint64_t{kRecordSize} * static_cast<std::uint64_t>(k - 1); }
+std::uint64_t RecordOffset(int k) {
+  return std::uint64_t{kRecordSize} * static_cast<std::uint64_t>(k - 1);
+}
 
 void CheckRecordNumber(int k, std::string_view fileName) {
   // Record numbers come from the index; anything below 1 is a caller's bug.
@@ -46,7 +48,8 @@ void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index) {
   index.entries.reserve(static_cast<std::size_t>(count));
   std::vector<std::uint8_t> block(kRecordsPerBlock * kRecordSize);
   for (std::uint64_t done = 0; done < count;) {
-    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerBlock, count - done));
+    std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerBlock, count - done));
     std::span<std::uint8_t> bytes(block.data(), n * kRecordSize);
     if (platform::IoStatus s = file.ReadExactAt(done * kRecordSize, bytes); !s) {
       FatalFileError(s, name);
@@ -141,7 +144,8 @@ std::string SiblingFileName(std::string_view dataFileName, std::string_view ext)
   std::size_t dirEnd = dataFileName.find_last_of("/\\:");
   std::size_t baseStart = dirEnd == std::string_view::npos ? 0 : dirEnd + 1;
   std::size_t dot = dataFileName.find('.', baseStart);
-  std::string out(dataFileName.substr(0, dot == std::string_view::npos ? dataFileName.size() : dot));
+  std::string out(
+      dataFileName.substr(0, dot == std::string_view::npos ? dataFileName.size() : dot));
   out += ext;
   return out;
 }

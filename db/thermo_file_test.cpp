@@ -29,7 +29,8 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 ThermoRecord Record(std::string formula, double minusDHf, double tm = 0) {
@@ -117,7 +118,8 @@ TEST_F(ThermoFileTest, TruncatedToEveryLength) {
   settings_.dataFileName = Path("cut.TRD");
   for (std::size_t len = 0; len <= full.size(); ++len) {
     SCOPED_TRACE(len);
-    const std::vector<std::uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(len));
+    const std::vector<std::uint8_t> cut(full.begin(),
+                                        full.begin() + static_cast<std::ptrdiff_t>(len));
     WriteBytes(settings_.dataFileName, cut);
     CompoundIndex index = Load();
     ASSERT_EQ(index.count(), static_cast<int>(len / kRecordSize));
@@ -189,8 +191,8 @@ TEST_F(ThermoFileTest, FindCompoundIsExact) {
     int k;
   };
   const Row rows[] = {
-      {"CO", 5},      {"Co", 1},   {"co", 0},      {"CO ", 0}, {" CO", 0}, {"Al2O3", 0},
-      {"Al2O3 ", 4},  {"C", 3},    {"CO2", 2},     {"", 0},    {"Ti", 6},  {"TiC", 0},
+      {"CO", 5},     {"Co", 1}, {"co", 0},  {"CO ", 0}, {" CO", 0}, {"Al2O3", 0},
+      {"Al2O3 ", 4}, {"C", 3},  {"CO2", 2}, {"", 0},    {"Ti", 6},  {"TiC", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("\"" + row.f + "\"");
@@ -243,7 +245,8 @@ TEST_F(ThermoFileTest, WriteInPlaceAndAppend) {
   WriteBytes(settings_.dataFileName, FileOf({Record("Al", 0), Record("Fe", 0)}));
   ASSERT_TRUE(WriteThermoRecord(settings_, 2, Record("Ni", 1)));
   ASSERT_TRUE(WriteThermoRecord(settings_, 0, Record("Ti", 2)));
-  EXPECT_EQ(ReadBytes(settings_.dataFileName), FileOf({Record("Al", 0), Record("Ni", 1), Record("Ti", 2)}));
+  EXPECT_EQ(ReadBytes(settings_.dataFileName),
+            FileOf({Record("Al", 0), Record("Ni", 1), Record("Ti", 2)}));
 }
 
 // An append lands behind the last whole record, over a torn tail, so the
@@ -266,7 +269,7 @@ TEST_F(ThermoFileTest, ValueBeyondTheRangeIsNotWritten) {
     bool written;
   };
   const Row rows[] = {
-      {true, 1e38, true},   {true, 2e38, false},  {true, -2e38, false},
+      {true, 1e38, true},   {true, 2e38, false}, {true, -2e38, false},
       {false, 1e39, false}, {false, 5e38, true},  // joule: divided by 4.184 before it is stored
   };
   for (const Row& row : rows) {
@@ -309,7 +312,8 @@ TEST_F(ThermoFileTest, FailingWriteTakesTheFatalPath) {
     FAIL() << "no fatal error";
   } catch (const platform::FatalIoException& e) {
     EXPECT_EQ(e.errnum, ENOSPC);
-    EXPECT_EQ(std::string(e.what()), platform::FatalMessage(ENOSPC, "writing " + settings_.dataFileName));
+    EXPECT_EQ(std::string(e.what()),
+              platform::FatalMessage(ENOSPC, "writing " + settings_.dataFileName));
   }
 }
 
@@ -319,7 +323,8 @@ TEST_F(ThermoFileTest, FailingWriteTakesTheFatalPath) {
 // complete old or the complete new version.
 TEST_F(ThermoFileTest, InjectedFailureAtEveryOperation) {
   const std::vector<std::uint8_t> oldFile = FileOf({Record("Al", 0), Record("Fe", 0)});
-  const std::vector<std::uint8_t> appended = FileOf({Record("Al", 0), Record("Fe", 0), Record("Ti", 5)});
+  const std::vector<std::uint8_t> appended =
+      FileOf({Record("Al", 0), Record("Fe", 0), Record("Ti", 5)});
   const std::vector<std::uint8_t> edited = FileOf({Record("Al", 0), Record("Ti", 5)});
   struct Op {
     const char* name;

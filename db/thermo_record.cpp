@@ -25,10 +25,14 @@ struct NumberField {
 };
 
 constexpr NumberField kNumbers[] = {
-    {offset::kMinusDHf, &ThermoRecord::minusDHf}, {offset::kA, &ThermoRecord::a},
-    {offset::kB, &ThermoRecord::b},               {offset::kC, &ThermoRecord::c},
-    {offset::kD, &ThermoRecord::d},               {offset::kTm, &ThermoRecord::tm},
-    {offset::kDHm, &ThermoRecord::dHm},           {offset::kCpm, &ThermoRecord::cpm},
+    {offset::kMinusDHf, &ThermoRecord::minusDHf},
+    {offset::kA, &ThermoRecord::a},
+    {offset::kB, &ThermoRecord::b},
+    {offset::kC, &ThermoRecord::c},
+    {offset::kD, &ThermoRecord::d},
+    {offset::kTm, &ThermoRecord::tm},
+    {offset::kDHm, &ThermoRecord::dHm},
+    {offset::kCpm, &ThermoRecord::cpm},
 };
 
 }  // namespace

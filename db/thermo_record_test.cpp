@@ -18,14 +18,14 @@ RecordBytes GoldenBytes() {
   auto put = [&b](std::size_t at, std::array<std::uint8_t, 6> v) {
     std::copy(v.begin(), v.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
   };
-  put(11, {0x86, 0, 0, 0, 0, 0x30});           // minusDHf 44.0
-  put(17, {0x81, 0, 0, 0, 0, 0});              // a 1.0
-  put(23, {0x81, 0, 0, 0, 0, 0x80});           // b -1.0
+  put(11, {0x86, 0, 0, 0, 0, 0x30});  // minusDHf 44.0
+  put(17, {0x81, 0, 0, 0, 0, 0});     // a 1.0
+  put(23, {0x81, 0, 0, 0, 0, 0x80});  // b -1.0
   /* c at 29: 0.0, six zero bytes */
-  put(35, {0x80, 0, 0, 0, 0, 0});              // d 0.5
-  put(41, {0x8B, 0, 0, 0, 0xA0, 0x72});        // tm 1941 = 1.8955078125 * 2^10
+  put(35, {0x80, 0, 0, 0, 0, 0});                 // d 0.5
+  put(41, {0x8B, 0, 0, 0, 0xA0, 0x72});           // tm 1941 = 1.8955078125 * 2^10
   put(47, {0x83, 0xCF, 0xF7, 0x53, 0xE3, 0x05});  // dHm 4.184
-  put(53, {0x82, 0, 0, 0, 0, 0});              // cpm 2.0
+  put(53, {0x82, 0, 0, 0, 0, 0});                 // cpm 2.0
   const std::uint8_t comment[] = {7, 'm', 'a', 'd', 'e', '-', 'u', 'p'};
   std::copy(std::begin(comment), std::end(comment), b.begin() + 59);
   return b;
@@ -63,11 +63,11 @@ TEST(ThermoRecord, ShortStringsOnDecode) {
     std::string formula, comment;
   };
   const Row rows[] = {
-      {0, 3, "TiC", "made-up"},          // what lies behind the text is ignored
-      {0, 10, formulaFull, "made-up"},   {0, 11, formulaFull, "made-up"},
-      {0, 255, formulaFull, "made-up"},  {0, 0, "", "made-up"},
-      {59, 45, "TiC", commentFull},      {59, 46, "TiC", commentFull},
-      {59, 255, "TiC", commentFull},     {59, 0, "TiC", ""},
+      {0, 3, "TiC", "made-up"},  // what lies behind the text is ignored
+      {0, 10, formulaFull, "made-up"},  {0, 11, formulaFull, "made-up"},
+      {0, 255, formulaFull, "made-up"}, {0, 0, "", "made-up"},
+      {59, 45, "TiC", commentFull},     {59, 46, "TiC", commentFull},
+      {59, 255, "TiC", commentFull},    {59, 0, "TiC", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.at << " " << int{row.length});
@@ -98,8 +98,8 @@ TEST(ThermoRecord, EncodeCutsStringsAndZeroesTheRest) {
 TEST(ThermoRecord, NumbersBeyondTheRangeAreRefused) {
   const double bad[] = {2e38, -2e38, std::numeric_limits<double>::infinity(),
                         std::numeric_limits<double>::quiet_NaN()};
-  double ThermoRecord::*fields[] = {&ThermoRecord::minusDHf, &ThermoRecord::a, &ThermoRecord::b,
-                                    &ThermoRecord::c,        &ThermoRecord::d, &ThermoRecord::tm,
+  double ThermoRecord::*fields[] = {&ThermoRecord::minusDHf, &ThermoRecord::a,  &ThermoRecord::b,
+                                    &ThermoRecord::c,        &ThermoRecord::d,  &ThermoRecord::tm,
                                     &ThermoRecord::dHm,      &ThermoRecord::cpm};
   for (double v : bad) {
     for (std::size_t f = 0; f < 8; ++f) {
@@ -178,7 +178,8 @@ TEST(ConvertEnergyUnits, JouleReadingOf44) {
   std::optional<RecordBytes> enc = EncodeRecord(r);
   ASSERT_TRUE(enc.has_value());
   const std::uint8_t expected[] = {0x88, 0xBD, 0x74, 0x93, 0x18, 0x38};
-  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), enc->begin() + offset::kMinusDHf));
+  EXPECT_TRUE(
+      std::equal(std::begin(expected), std::end(expected), enc->begin() + offset::kMinusDHf));
   EXPECT_EQ(r.minusDHf, 184.09600000013597);
   EXPECT_EQ(r.tm, 1941.0);
   EXPECT_EQ(r.formula, "TiC");
@@ -194,8 +195,11 @@ TEST(ConvertEnergyUnits, DirectionCodes) {
   };
   const double f = 4.184000000001106;
   const Row rows[] = {
-      {1, f}, {2, core::RoundReal6(1.0L / f)}, {0, core::RoundReal6(1.0L / f)},
-      {3, core::RoundReal6(1.0L / f)}, {-1, core::RoundReal6(1.0L / f)},
+      {1, f},
+      {2, core::RoundReal6(1.0L / f)},
+      {0, core::RoundReal6(1.0L / f)},
+      {3, core::RoundReal6(1.0L / f)},
+      {-1, core::RoundReal6(1.0L / f)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);

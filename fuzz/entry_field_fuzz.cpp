@@ -73,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<ui::EntryField> fields;
   switch (mode & 3) {
-    case 0: case 1: fields = RecordMask(); break;
+    case 0:
+    case 1:
+      fields = RecordMask();
+      break;
     case 2:
       fields = {ui::TextField(2, 5, ">", 66, 66)};
       break;

@@ -22,8 +22,7 @@ namespace {
 
 bool IsMessage(std::string_view m) {
   return m == chem::kTooManyReactants || m == chem::kInvalidCoefficient ||
-         m == chem::kInvalidOperator || m == chem::kMissingProducts ||
-         m == chem::kRepeatedFormula;
+         m == chem::kInvalidOperator || m == chem::kMissingProducts || m == chem::kRepeatedFormula;
 }
 
 void CheckSide(const std::array<chem::ReactionTerm, chem::kMaxTerms>& terms, int count) {
@@ -60,9 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Every element sums to zero within its scale, and both are finite.
       chem::ElementCounts counts;
       for (int r = 0; r < parsed.reactantCount; ++r)
-        FUZZ_CHECK(chem::ScanFormula(parsed.reactants[r].formula, parsed.reactants[r].coefficient, &counts).ok);
+        FUZZ_CHECK(
+            chem::ScanFormula(parsed.reactants[r].formula, parsed.reactants[r].coefficient, &counts)
+                .ok);
       for (int p = 0; p < parsed.productCount; ++p)
-        FUZZ_CHECK(chem::ScanFormula(parsed.products[p].formula, -parsed.products[p].coefficient, &counts).ok);
+        FUZZ_CHECK(
+            chem::ScanFormula(parsed.products[p].formula, -parsed.products[p].coefficient, &counts)
+                .ok);
       for (int e = 0; e < counts.count; ++e) {
         FUZZ_CHECK(std::isfinite(counts.amounts[e]) && std::isfinite(counts.magnitudes[e]));
         FUZZ_CHECK(chem::ElementSumIsZero(counts.amounts[e], counts.magnitudes[e]));
@@ -93,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(reaction.reactants[r - 1].formula == reaction.products[p].formula);
     FUZZ_CHECK(reaction.reactants[r - 1].coefficient == -parsed.reactants[r - 1].coefficient);
   }
-  for (int p = reaction.productCount; p < chem::kMaxTerms; ++p) FUZZ_CHECK(reaction.diluentOf[p] == 0);
+  for (int p = reaction.productCount; p < chem::kMaxTerms; ++p)
+    FUZZ_CHECK(reaction.diluentOf[p] == 0);
   FUZZ_CHECK(reaction.hasDiluent == any);
   for (int r = 0; r < reaction.reactantCount; ++r) {
     bool paired = false;

@@ -36,7 +36,8 @@ const std::string& DataFileName() {
       rmdir(file.substr(0, file.rfind('/')).c_str());
     });
     platform::SetFatalHandler([](int errnum, std::string_view context) {
-      std::fprintf(stderr, "unexpected fatal path: %s\n", platform::FatalMessage(errnum, context).c_str());
+      std::fprintf(stderr, "unexpected fatal path: %s\n",
+                   platform::FatalMessage(errnum, context).c_str());
       std::abort();
     });
     return dir + "/THERMO.TRD";
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!settings.reloadIndex);
   FUZZ_CHECK(static_cast<std::size_t>(index.count()) == size / db::kRecordSize);
   for (int k = 0; k < index.count(); ++k) {
-    const db::ThermoRecord r = db::DecodeRecord(data + static_cast<std::size_t>(k) * db::kRecordSize);
+    const db::ThermoRecord r =
+        db::DecodeRecord(data + static_cast<std::size_t>(k) * db::kRecordSize);
     FUZZ_CHECK(index.entries[static_cast<std::size_t>(k)] == r.formula);
     const int found = db::FindCompound(index, r.formula);
     FUZZ_CHECK(found >= 1 && found <= k + 1);

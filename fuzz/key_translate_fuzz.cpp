@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   buffer.clear();
   std::size_t pos = 0, step = 0;
   while (pos < bytes.size()) {
-    const std::size_t cut = 1 + ((flags >> 1) + step * 7 + static_cast<std::uint8_t>(bytes[pos])) % 9;
+    const std::size_t cut =
+        1 + ((flags >> 1) + step * 7 + static_cast<std::uint8_t>(bytes[pos])) % 9;
     buffer.append(bytes.substr(pos, cut));
     pos += std::min(cut, bytes.size() - pos);
     ++step;

@@ -67,7 +67,9 @@ constexpr auto kReverse = MakeReverse();
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t code) { return Glyph(code); }
+char32_t Cp437ToUnicode(std::uint8_t code) {
+  return Glyph(code);
+}
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t cp) {
   if (cp == 0) return std::nullopt;

@@ -21,7 +21,8 @@ RestoreHook& Restore() {
 }  // namespace
 
 std::string FatalMessage(int errnum, std::string_view context) {
-  std::string msg = "PYROMA: I/O error " + std::to_string(errnum) + " (" + std::strerror(errnum) + ")";
+  std::string msg =
+      "PYROMA: I/O error " + std::to_string(errnum) + " (" + std::strerror(errnum) + ")";
   if (!context.empty()) {
     msg += ": ";
     msg += context;
@@ -48,12 +49,13 @@ FatalHandler SetFatalHandler(FatalHandler handler) {
 }
 
 ScopedThrowingFatalHandler::ScopedThrowingFatalHandler() {
-  previous_ = SetFatalHandler([](int e, std::string_view ctx) {
-    throw FatalIoException(e, FatalMessage(e, ctx));
-  });
+  previous_ = SetFatalHandler(
+      [](int e, std::string_view ctx) { throw FatalIoException(e, FatalMessage(e, ctx)); });
 }
 
-ScopedThrowingFatalHandler::~ScopedThrowingFatalHandler() { SetFatalHandler(std::move(previous_)); }
+ScopedThrowingFatalHandler::~ScopedThrowingFatalHandler() {
+  SetFatalHandler(std::move(previous_));
+}
 
 RestoreHook SetRestoreHook(RestoreHook hook) {
   RestoreHook old = std::move(Restore());

@@ -30,7 +30,9 @@ std::size_t TransferLimit(std::size_t n) {
   return n;
 }
 
-std::string Str(std::string_view s) { return std::string(s); }
+std::string Str(std::string_view s) {
+  return std::string(s);
+}
 
 constexpr std::size_t kBlockSize = 1 << 16;
 
@@ -38,12 +40,18 @@ constexpr std::size_t kBlockSize = 1 << 16;
 
 const char* FileOpName(FileOp op) {
   switch (op) {
-    case FileOp::kOpen: return "open";
-    case FileOp::kRead: return "read";
-    case FileOp::kWrite: return "write";
-    case FileOp::kRename: return "rename";
-    case FileOp::kSync: return "sync";
-    case FileOp::kRemove: return "remove";
+    case FileOp::kOpen:
+      return "open";
+    case FileOp::kRead:
+      return "read";
+    case FileOp::kWrite:
+      return "write";
+    case FileOp::kRename:
+      return "rename";
+    case FileOp::kSync:
+      return "sync";
+    case FileOp::kRemove:
+      return "remove";
   }
   return "?";
 }
@@ -156,10 +164,18 @@ IoStatus OpenFile(std::string_view path, OpenMode mode, File* out) {
   if (int e = Inject(FileOp::kOpen)) return IoStatus::Fail(e, "opening");
   int flags = O_CLOEXEC;
   switch (mode) {
-    case OpenMode::kRead: flags |= O_RDONLY; break;
-    case OpenMode::kReadWrite: flags |= O_RDWR; break;
-    case OpenMode::kOpenOrCreate: flags |= O_RDWR | O_CREAT; break;
-    case OpenMode::kCreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::kRead:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::kOpenOrCreate:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case OpenMode::kCreateTruncate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
   }
   std::string p = Str(path);
   int fd;
@@ -362,6 +378,8 @@ ScopedFaultPlan::ScopedFaultPlan(FaultPlan& plan) : previous_(InstalledPlan()) {
   InstalledPlan() = &plan;
 }
 
-ScopedFaultPlan::~ScopedFaultPlan() { InstalledPlan() = previous_; }
+ScopedFaultPlan::~ScopedFaultPlan() {
+  InstalledPlan() = previous_;
+}
 
 }  // namespace platform

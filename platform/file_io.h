@@ -44,10 +44,10 @@ struct IoStatus {
 std::string IoContext(const IoStatus& s, std::string_view path);
 
 enum class OpenMode {
-  kRead,             // read only; the file must exist
-  kReadWrite,        // read and write, no truncation; the file must exist
-  kOpenOrCreate,     // read and write, created empty when missing, never truncated
-  kCreateTruncate,   // read and write, created or cut to length 0
+  kRead,            // read only; the file must exist
+  kReadWrite,       // read and write, no truncation; the file must exist
+  kOpenOrCreate,    // read and write, created empty when missing, never truncated
+  kCreateTruncate,  // read and write, created or cut to length 0
 };
 
 // An open file.  Owns its descriptor; the destructor closes it (ignoring a
@@ -149,7 +149,7 @@ class FaultPlan {
   int count(FileOp op) const { return counts_[static_cast<int>(op)]; }
   int total() const { return total_; }
   int failures() const { return failures_; }  // operations made to fail so far
-  void Reset();                                 // counts and failures to 0, rules kept
+  void Reset();                               // counts and failures to 0, rules kept
 
   // Used by the file layer: counts one operation and returns the errno to
   // inject, or 0.

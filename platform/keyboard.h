@@ -35,7 +35,8 @@ class Keyboard {
 // Thrown by ScriptKeyboard when a dialog asks for more keys than the test gave.
 class ScriptExhausted : public std::runtime_error {
  public:
-  ScriptExhausted() : std::runtime_error("script keyboard: a dialog read past the end of its keys") {}
+  ScriptExhausted()
+      : std::runtime_error("script keyboard: a dialog read past the end of its keys") {}
 };
 
 // Keys from a list, for tests.  Build it with Text() for typed characters and

@@ -20,12 +20,16 @@ PresenterKind ParsePresenterKind(std::string_view text) {
   return PresenterKind::kAuto;
 }
 
-std::unique_ptr<Presenter> StartMemoryPresenter() { return std::make_unique<MemoryPresenter>(); }
+std::unique_ptr<Presenter> StartMemoryPresenter() {
+  return std::make_unique<MemoryPresenter>();
+}
 
 GraphicsMode::GraphicsMode(Starter starter, int adapterHeight)
     : starter_(std::move(starter)), raster_(kRasterWidth, adapterHeight) {}
 
-GraphicsMode::~GraphicsMode() { Leave(); }
+GraphicsMode::~GraphicsMode() {
+  Leave();
+}
 
 bool GraphicsMode::Enter() {
   presenter_.reset();
@@ -36,7 +40,9 @@ bool GraphicsMode::Enter() {
   return presenter_ != nullptr;
 }
 
-void GraphicsMode::Leave() { presenter_.reset(); }
+void GraphicsMode::Leave() {
+  presenter_.reset();
+}
 
 void GraphicsMode::Show() {
   if (presenter_) presenter_->Show(raster_);
@@ -59,10 +65,14 @@ GraphicsMode::Starter AutoStarter(GraphicsHost* host, PresenterKind forced) {
   return [host, forced](std::string& error) -> std::unique_ptr<Presenter> {
     if (!host || forced == PresenterKind::kNone) return StartMemoryPresenter();
     switch (forced) {
-      case PresenterKind::kWindow: return StartWindowPresenter(error);
-      case PresenterKind::kSixel: return StartSixelPresenter(*host);
-      case PresenterKind::kCells: return StartCellsPresenter(*host);
-      default: break;
+      case PresenterKind::kWindow:
+        return StartWindowPresenter(error);
+      case PresenterKind::kSixel:
+        return StartSixelPresenter(*host);
+      case PresenterKind::kCells:
+        return StartCellsPresenter(*host);
+      default:
+        break;
     }
     if (!DesktopDrivers().empty()) {
       std::string ignored;  // no window: the terminal serves
@@ -73,6 +83,8 @@ GraphicsMode::Starter AutoStarter(GraphicsHost* host, PresenterKind forced) {
   };
 }
 
-void GraphicsFatal(std::string_view line) { ExitWithMessage(line, kGraphicsExitCode); }
+void GraphicsFatal(std::string_view line) {
+  ExitWithMessage(line, kGraphicsExitCode);
+}
 
 }  // namespace platform

@@ -88,7 +88,7 @@ class GraphicsMode {
 
   Raster& raster() { return raster_; }
   const Raster& raster() const { return raster_; }
-  void Show();                     // nothing outside graphics mode
+  void Show();                      // nothing outside graphics mode
   int ReadKey(Keyboard& terminal);  // the presenter's keys, or the terminal's
   bool KeyWaiting(Keyboard& terminal);
 

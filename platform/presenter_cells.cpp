@@ -28,7 +28,9 @@ void AppendUtf8(std::string& out, unsigned cp) {
   out += static_cast<char>(0x80 | (cp & 0x3F));
 }
 
-int Weight(int colour) { return colour == 7 || colour == 13 ? 1 : 4; }
+int Weight(int colour) {
+  return colour == 7 || colour == 13 ? 1 : 4;
+}
 
 class CellsPresenter : public Presenter {
  public:
@@ -65,7 +67,8 @@ std::string RenderCells(const Raster& raster, int columns, int lines) {
   lines = std::max(lines, 1);
   const int w = raster.Width(), h = raster.Height();
   // Raster pixels per dot, the same both ways: square dots keep the shape.
-  const double scale = std::max(static_cast<double>(w) / (columns * 2), static_cast<double>(h) / (lines * 4));
+  const double scale =
+      std::max(static_cast<double>(w) / (columns * 2), static_cast<double>(h) / (lines * 4));
   const int dotsW = std::max(1, static_cast<int>(w / scale));
   const int dotsH = std::max(1, static_cast<int>(h / scale));
   const int cellsW = std::min(columns, (dotsW + 1) / 2);
@@ -109,8 +112,10 @@ std::string RenderCells(const Raster& raster, int columns, int lines) {
         lastF = fg;
         lastB = bg;
       }
-      if (bits) AppendUtf8(out, 0x2800u + static_cast<unsigned>(bits));
-      else out += ' ';
+      if (bits)
+        AppendUtf8(out, 0x2800u + static_cast<unsigned>(bits));
+      else
+        out += ' ';
     }
     out += "\x1b[0m";
   }

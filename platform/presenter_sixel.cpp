@@ -49,7 +49,8 @@ std::string EncodeSixel(const Raster& raster) {
   const auto& pal = StandardPalette();
   for (int i = 0; i < 16; ++i) {
     auto pct = [](int v) { return std::to_string((v * 100 + 127) / 255); };
-    out += "#" + std::to_string(i) + ";2;" + pct(pal[i].r) + ";" + pct(pal[i].g) + ";" + pct(pal[i].b);
+    out +=
+        "#" + std::to_string(i) + ";2;" + pct(pal[i].r) + ";" + pct(pal[i].g) + ";" + pct(pal[i].b);
   }
   std::string row(static_cast<std::size_t>(w), '?');
   for (int top = 0; top < h; top += 6) {

@@ -79,10 +79,9 @@ TEST(Presenter, WindowKeysBecomeKeyboardCodes) {
     std::vector<int> codes;
   };
   const Case cases[] = {
-      {SDLK_ESCAPE, false, {27}},       {SDLK_g, false, {'g'}},   {SDLK_g, true, {'G'}},
-      {SDLK_RETURN, false, {13}},       {SDLK_5, false, {'5'}},   {SDLK_UP, false, {0, 72}},
-      {SDLK_F1, false, {0, 59}},        {SDLK_DELETE, false, {0, 83}},
-      {SDLK_LSHIFT, true, {}},
+      {SDLK_ESCAPE, false, {27}}, {SDLK_g, false, {'g'}},        {SDLK_g, true, {'G'}},
+      {SDLK_RETURN, false, {13}}, {SDLK_5, false, {'5'}},        {SDLK_UP, false, {0, 72}},
+      {SDLK_F1, false, {0, 59}},  {SDLK_DELETE, false, {0, 83}}, {SDLK_LSHIFT, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -142,8 +141,9 @@ TEST(GraphicsMode, AutomaticChoiceWithoutADisplay) {
     ASSERT_TRUE(mode.Enter());
     mode.Show();
     EXPECT_EQ(host.last.find("\x1bP") != std::string::npos, sixel);
-    EXPECT_EQ(host.last.find("\xe2\xa0") != std::string::npos || host.last.find(" ") != std::string::npos,
-              !sixel);
+    EXPECT_EQ(
+        host.last.find("\xe2\xa0") != std::string::npos || host.last.find(" ") != std::string::npos,
+        !sixel);
     mode.Leave();
     EXPECT_EQ(host.log, "[enter][leave]");
   }

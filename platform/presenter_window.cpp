@@ -85,7 +85,8 @@ class WindowPresenter : public Presenter {
     for (int y = 0; y < texH_; ++y)
       for (int x = 0; x < texW_; ++x) {
         const Rgb& c = pal[raster.ShownColour(x, y)];
-        argb[static_cast<std::size_t>(y) * texW_ + x] = 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+        argb[static_cast<std::size_t>(y) * texW_ + x] =
+            0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
       }
     SDL_UpdateTexture(texture_, nullptr, argb.data(), texW_ * 4);
     shown_ = true;
@@ -153,22 +154,37 @@ class WindowPresenter : public Presenter {
 
 std::vector<int> WindowKeyCodes(int sdlKey, bool shift) {
   switch (sdlKey) {
-    case SDLK_ESCAPE: return {27};
+    case SDLK_ESCAPE:
+      return {27};
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return {13};
-    case SDLK_BACKSPACE: return {8};
-    case SDLK_TAB: return {9};
-    case SDLK_HOME: return {0, scan::kHome};
-    case SDLK_UP: return {0, scan::kUp};
-    case SDLK_PAGEUP: return {0, scan::kPgUp};
-    case SDLK_LEFT: return {0, scan::kLeft};
-    case SDLK_RIGHT: return {0, scan::kRight};
-    case SDLK_END: return {0, scan::kEnd};
-    case SDLK_DOWN: return {0, scan::kDown};
-    case SDLK_PAGEDOWN: return {0, scan::kPgDn};
-    case SDLK_INSERT: return {0, scan::kIns};
-    case SDLK_DELETE: return {0, scan::kDel};
-    default: break;
+    case SDLK_KP_ENTER:
+      return {13};
+    case SDLK_BACKSPACE:
+      return {8};
+    case SDLK_TAB:
+      return {9};
+    case SDLK_HOME:
+      return {0, scan::kHome};
+    case SDLK_UP:
+      return {0, scan::kUp};
+    case SDLK_PAGEUP:
+      return {0, scan::kPgUp};
+    case SDLK_LEFT:
+      return {0, scan::kLeft};
+    case SDLK_RIGHT:
+      return {0, scan::kRight};
+    case SDLK_END:
+      return {0, scan::kEnd};
+    case SDLK_DOWN:
+      return {0, scan::kDown};
+    case SDLK_PAGEDOWN:
+      return {0, scan::kPgDn};
+    case SDLK_INSERT:
+      return {0, scan::kIns};
+    case SDLK_DELETE:
+      return {0, scan::kDel};
+    default:
+      break;
   }
   if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F10) return {0, scan::kF1 + (sdlKey - SDLK_F1)};
   if (sdlKey >= 'a' && sdlKey <= 'z') return {shift ? sdlKey - 'a' + 'A' : sdlKey};

@@ -11,16 +11,29 @@ namespace platform {
 
 const std::array<Rgb, 16>& StandardPalette() {
   static constexpr std::array<Rgb, 16> kPalette = {{
-      {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-      {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-      {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-      {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+      {0x00, 0x00, 0x00},
+      {0x00, 0x00, 0xAA},
+      {0x00, 0xAA, 0x00},
+      {0x00, 0xAA, 0xAA},
+      {0xAA, 0x00, 0x00},
+      {0xAA, 0x00, 0xAA},
+      {0xAA, 0x55, 0x00},
+      {0xAA, 0xAA, 0xAA},
+      {0x55, 0x55, 0x55},
+      {0x55, 0x55, 0xFF},
+      {0x55, 0xFF, 0x55},
+      {0x55, 0xFF, 0xFF},
+      {0xFF, 0x55, 0x55},
+      {0xFF, 0x55, 0xFF},
+      {0xFF, 0xFF, 0x55},
+      {0xFF, 0xFF, 0xFF},
   }};
   return kPalette;
 }
 
 Raster::Raster(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)),
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {
   Reset();
 }
@@ -64,7 +77,8 @@ void Raster::SetViewport(int x1, int y1, int x2, int y2, bool clip) {
 
 void Raster::ClearViewport() {
   for (int y = vy1_; y <= vy2_; ++y)
-    std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + vx1_, vx2_ - vx1_ + 1, 0);
+    std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + vx1_, vx2_ - vx1_ + 1,
+                0);
   curX_ = 0;
   curY_ = 0;
   ++generation_;
@@ -79,14 +93,16 @@ void Raster::Plot(int x, int y, int colour) {
   ++generation_;
 }
 
-void Raster::PutPixel(int x, int y, int colour) { Plot(x, y, colour); }
+void Raster::PutPixel(int x, int y, int colour) {
+  Plot(x, y, colour);
+}
 
 namespace {
 
 // Liang-Barsky on doubles: the part of the segment inside [lo, hi] on both
 // axes, or false when none is.
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo,
-                 double xhi, double yhi) {
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi,
+                 double yhi) {
   double t0 = 0, t1 = 1;
   const double dx = x2 - x1, dy = y2 - y1;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -97,8 +113,10 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, dou
       continue;
     }
     double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
     if (t0 > t1) return false;
   }
   const double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
@@ -145,7 +163,9 @@ void Raster::DrawLine(int x1, int y1, int x2, int y2) {
   }
 }
 
-void Raster::Line(int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2); }
+void Raster::Line(int x1, int y1, int x2, int y2) {
+  DrawLine(x1, y1, x2, y2);
+}
 
 void Raster::LineTo(int x, int y) {
   DrawLine(curX_, curY_, x, y);
@@ -165,7 +185,8 @@ void Raster::Bar(int x1, int y1, int x2, int y2) {
   if (y1 > y2) std::swap(y1, y2);
   // Only the part on the screen (or in the clipping viewport) can change.
   const int lox = (clip_ ? 0 : -vx1_), loy = (clip_ ? 0 : -vy1_);
-  const int hix = (clip_ ? vx2_ - vx1_ : MaxX() - vx1_), hiy = (clip_ ? vy2_ - vy1_ : MaxY() - vy1_);
+  const int hix = (clip_ ? vx2_ - vx1_ : MaxX() - vx1_),
+            hiy = (clip_ ? vy2_ - vy1_ : MaxY() - vy1_);
   x1 = std::max(x1, lox);
   y1 = std::max(y1, loy);
   x2 = std::min(x2, hix);

@@ -51,19 +51,28 @@ class Raster {
   int ShownColour(int x, int y) const;  // pixel 0 as the background colour
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
 
-  void SetBackground(int colour) { background_ = colour & 15; ++generation_; }
+  void SetBackground(int colour) {
+    background_ = colour & 15;
+    ++generation_;
+  }
   int Background() const { return background_; }
   void SetColour(int colour) { colour_ = colour & 15; }
   int Colour() const { return colour_; }
   void SetLineStyle(LineStyle s) { lineStyle_ = s; }
-  void SetFillStyle(FillPattern p, int colour) { fillPattern_ = p; fillColour_ = colour & 15; }
+  void SetFillStyle(FillPattern p, int colour) {
+    fillPattern_ = p;
+    fillColour_ = colour & 15;
+  }
 
   // Absolute corners, inclusive; the position goes to the viewport's (0,0).
   void SetViewport(int x1, int y1, int x2, int y2, bool clip);
   void ClearViewport();  // fills the viewport with 0 and homes the position
 
   // From here on coordinates are relative to the viewport.
-  void MoveTo(int x, int y) { curX_ = x; curY_ = y; }
+  void MoveTo(int x, int y) {
+    curX_ = x;
+    curY_ = y;
+  }
   void LineTo(int x, int y);  // draws and moves the position
   int CurrentX() const { return curX_; }
   int CurrentY() const { return curY_; }

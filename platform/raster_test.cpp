@@ -7,7 +7,9 @@
 namespace platform {
 namespace {
 
-std::string Table(const Raster& r) { return r.DigitTable(0, 0, r.MaxX(), r.MaxY()); }
+std::string Table(const Raster& r) {
+  return r.DigitTable(0, 0, r.MaxX(), r.MaxY());
+}
 
 TEST(Raster, FreshModeIsBlankWithWhiteSolidDefaults) {
   Raster r(4, 2);
@@ -71,8 +73,9 @@ TEST(Raster, ViewportClipsOrNotAtItsEdges) {
     r.SetViewport(2, 1, 6, 4, clip);
     r.Line(-2, 0, 8, 0);
     r.Line(0, -1, 0, 5);
-    EXPECT_EQ(Table(r), clip ? "0000000000\n00FFFFF000\n00F0000000\n00F0000000\n00F0000000\n0000000000\n"
-                             : "00F0000000\nFFFFFFFFFF\n00F0000000\n00F0000000\n00F0000000\n00F0000000\n");
+    EXPECT_EQ(Table(r),
+              clip ? "0000000000\n00FFFFF000\n00F0000000\n00F0000000\n00F0000000\n0000000000\n"
+                   : "00F0000000\nFFFFFFFFFF\n00F0000000\n00F0000000\n00F0000000\n00F0000000\n");
   }
 }
 

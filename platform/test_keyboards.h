@@ -17,7 +17,8 @@ namespace platform {
 // Keys from a script; the screen is kept as text at every key read.
 class RecordingKeyboard : public Keyboard {
  public:
-  RecordingKeyboard(const Screen& s, ScriptKeyboard script) : screen_(s), script_(std::move(script)) {}
+  RecordingKeyboard(const Screen& s, ScriptKeyboard script)
+      : screen_(s), script_(std::move(script)) {}
   int ReadKeyCode() override {
     shots.push_back(screen_.Text());
     return script_.ReadKeyCode();

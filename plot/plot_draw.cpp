@@ -11,10 +11,16 @@ namespace {
 
 using platform::Raster;
 
-double Store(double v) { return core::RoundReal6(v); }
+double Store(double v) {
+  return core::RoundReal6(v);
+}
 
-double SeriesT(const calc::PlotData& d, int p) { return d.seriesT[static_cast<std::size_t>(p - 1)]; }
-double SeriesX(const calc::PlotData& d, int p) { return d.seriesX[static_cast<std::size_t>(p - 1)]; }
+double SeriesT(const calc::PlotData& d, int p) {
+  return d.seriesT[static_cast<std::size_t>(p - 1)];
+}
+double SeriesX(const calc::PlotData& d, int p) {
+  return d.seriesX[static_cast<std::size_t>(p - 1)];
+}
 
 // Points that can be drawn: count + 1, or fewer when the series is short.
 int PointsToDraw(const calc::PlotData& d) {
@@ -23,7 +29,9 @@ int PointsToDraw(const calc::PlotData& d) {
 }
 
 // The count the ranges are taken at: the point before the last one drawn.
-int RangeCount(const calc::PlotData& d) { return std::max(1, PointsToDraw(d) - 1); }
+int RangeCount(const calc::PlotData& d) {
+  return std::max(1, PointsToDraw(d) - 1);
+}
 
 void WriteAt(Raster& r, int x, int y, const std::string& text) {
   r.MoveTo(x, y);
@@ -73,9 +81,12 @@ void DrawInside(Raster& r, const PlotState& s, const calc::PlotData& d) {
       continue;
     }
     legend(line + " K is");
-    if (d.adiabaticT > tm) legend(PlotNumber(d.legendPercent[kk], 5, 1) + "% molten");
-    else if (d.adiabaticT < tm) legend("not molten");
-    else legend(PlotNumber(d.moltenPercent, 5, 1) + "% molten");
+    if (d.adiabaticT > tm)
+      legend(PlotNumber(d.legendPercent[kk], 5, 1) + "% molten");
+    else if (d.adiabaticT < tm)
+      legend("not molten");
+    else
+      legend(PlotNumber(d.moltenPercent, 5, 1) + "% molten");
   }
 
   r.SetViewport(s.maxX - s.plotW, 0, s.maxX, s.plotH, true);
@@ -87,8 +98,10 @@ void DrawInside(Raster& r, const PlotState& s, const calc::PlotData& d) {
     const int xp = RndPixel((SeriesX(d, p) - s.xLow) / s.xPerPixel);
     const int yp = s.plotH - RndPixel((SeriesT(d, p) - s.yLow) / s.yPerPixel);
     if (!s.pointsOn) {
-      if (p == 1) r.MoveTo(xp, yp);
-      else r.LineTo(xp, yp);
+      if (p == 1)
+        r.MoveTo(xp, yp);
+      else
+        r.LineTo(xp, yp);
     } else if (s.plotW / 2.0 > d.count) {
       r.Circle(xp, yp, 0);
     } else {
@@ -116,7 +129,9 @@ void DrawInside(Raster& r, const PlotState& s, const calc::PlotData& d) {
 
 }  // namespace
 
-double Rnd(double v) { return std::nearbyint(v); }
+double Rnd(double v) {
+  return std::nearbyint(v);
+}
 
 int RndPixel(double v) {
   if (std::isnan(v)) return 0;
@@ -185,7 +200,8 @@ AxisLayout LayoutAxis(double low, double high, bool horizontal, int plotW, int p
   bool found = false;
   // The fine search ends within spacing / fine steps; the limit only guards
   // against values so large that a step no longer changes them.
-  for (int guard = 0; v < high - a.spacing && a.ticks.size() < kMaxTicks && guard < 1000000; ++guard) {
+  for (int guard = 0; v < high - a.spacing && a.ticks.size() < kMaxTicks && guard < 1000000;
+       ++guard) {
     const double next = v + (found ? a.spacing : fine);
     if (next == v) break;
     v = next;
@@ -203,8 +219,10 @@ AxisLayout LayoutAxis(double low, double high, bool horizontal, int plotW, int p
   const int labels = static_cast<int>(Rnd((n + 1.0) / step)) - 1;
   for (int k = 1; k <= labels && k * step <= n; ++k) {
     const AxisTick& t = a.ticks[static_cast<std::size_t>(k * step - 1)];
-    if (horizontal) a.labels.push_back({PlotNumber(t.value, 5, 2), t.q - 20, plotH + 12});
-    else a.labels.push_back({PlotNumber(t.value, 5, 0), -55, plotH - t.q - 3});
+    if (horizontal)
+      a.labels.push_back({PlotNumber(t.value, 5, 2), t.q - 20, plotH + 12});
+    else
+      a.labels.push_back({PlotNumber(t.value, 5, 0), -55, plotH - t.q - 3});
   }
   return a;
 }

@@ -24,7 +24,7 @@ std::string PlotNumber(double v, int width, int decimals);
 
 struct PlotState {
   double yLow = 0, yHigh = 0, xLow = 0, xHigh = 0;  // stored as Real6
-  double yTop = 0;        // yHigh * 1.05, or yHigh itself after a rescale
+  double yTop = 0;                                  // yHigh * 1.05, or yHigh itself after a rescale
   int plotW = 0, plotH = 0;
   double xPerPixel = 0, yPerPixel = 0;  // stored as Real6
   bool gridOn = true, pointsOn = false;

@@ -14,8 +14,8 @@ namespace {
 using platform::Raster;
 
 TEST(PlotNumbers, RndTakesHalvesToEvenAndNumbersAreCutToTheirField) {
-  const std::pair<double, double> rnd[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-1.5, -2}, {-2.5, -2},
-                                           {290.5, 290}, {377.65, 378}, {43.2, 43}};
+  const std::pair<double, double> rnd[] = {{0.5, 0},   {1.5, 2},     {2.5, 2},      {-1.5, -2},
+                                           {-2.5, -2}, {290.5, 290}, {377.65, 378}, {43.2, 43}};
   for (auto [v, expected] : rnd) {
     SCOPED_TRACE(v);
     EXPECT_EQ(Rnd(v), expected);
@@ -28,9 +28,10 @@ TEST(PlotNumbers, RndTakesHalvesToEvenAndNumbersAreCutToTheirField) {
     int w, d;
     const char* text;
   };
-  const Case numbers[] = {{2, 5, 2, " 2.00"},       {100, 5, 2, "100.0"},   {1234.5, 5, 2, "1234."},
-                          {-10, 5, 2, "-10.0"},     {298, 5, 0, "  298"},   {123456, 5, 0, "12345"},
-                          {-208.59, 6, 1, "-208.6"}, {-1234.5, 6, 1, "-1234."}, {41.5149, 5, 1, " 41.5"}};
+  const Case numbers[] = {
+      {2, 5, 2, " 2.00"},        {100, 5, 2, "100.0"},      {1234.5, 5, 2, "1234."},
+      {-10, 5, 2, "-10.0"},      {298, 5, 0, "  298"},      {123456, 5, 0, "12345"},
+      {-208.59, 6, 1, "-208.6"}, {-1234.5, 6, 1, "-1234."}, {41.5149, 5, 1, " 41.5"}};
   for (const Case& c : numbers) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(PlotNumber(c.v, c.w, c.d), c.text);
@@ -39,9 +40,9 @@ TEST(PlotNumbers, RndTakesHalvesToEvenAndNumbersAreCutToTheirField) {
 
 TEST(DrawAxis, SpacingTableByRoundedRange) {
   const std::pair<double, double> rows[] = {
-      {0, 0.2},      {5, 0.2},      {6, 1},        {11, 1},       {12, 2},       {50, 2},
-      {51, 5},       {100, 5},      {101, 10},     {180, 10},     {181, 20},     {500, 20},
-      {501, 100},    {1250, 100},   {1251, 250},   {5000, 250},   {5001, 1000},  {10000, 1000},
+      {0, 0.2},      {5, 0.2},      {6, 1},         {11, 1},      {12, 2},      {50, 2},
+      {51, 5},       {100, 5},      {101, 10},      {180, 10},    {181, 20},    {500, 20},
+      {501, 100},    {1250, 100},   {1251, 250},    {5000, 250},  {5001, 1000}, {10000, 1000},
       {10001, 5000}, {30000, 5000}, {30001, 10000}, {1e9, 10000}, {-1, 0}};
   for (auto [range, spacing] : rows) {
     SCOPED_TRACE(range);
@@ -60,7 +61,8 @@ std::string Ticks(const AxisLayout& a) {
 }
 std::string Labels(const AxisLayout& a) {
   std::string s;
-  for (const AxisLabel& l : a.labels) s += "[" + l.text + "]" + std::to_string(l.x) + "," + std::to_string(l.y) + " ";
+  for (const AxisLabel& l : a.labels)
+    s += "[" + l.text + "]" + std::to_string(l.x) + "," + std::to_string(l.y) + " ";
   return s;
 }
 
@@ -86,7 +88,8 @@ TEST(DrawAxis, TicksAndLabelsAsATable) {
        "2@45 4@89 6@134 8@179 10@223 12@268 14@313 16@358 18@402 20@447 22@492 24@536 ",
        "[ 4.00]69,444 [ 8.00]159,444 [12.00]248,444 [16.00]338,444 [20.00]427,444 "},
       {"filler temperatures 1329..4016.25", 1329, 4016.25, false, 250,
-       "1500@27 1750@68 2000@108 2250@148 2500@188 2750@228 3000@269 3250@309 3500@349 3750@389 4000@429 ",
+       "1500@27 1750@68 2000@108 2250@148 2500@188 2750@228 3000@269 3250@309 3500@349 3750@389 "
+       "4000@429 ",
        "[ 1500]-55,402 [ 1750]-55,361 [ 2000]-55,321 [ 2250]-55,281 [ 2500]-55,241 [ 2750]-55,201 "
        "[ 3000]-55,160 [ 3250]-55,120 [ 3500]-55,80 [ 3750]-55,40 [ 4000]-55,0 "},
       {"a multiple below low is left out", 1.3, 3.3, true, 0.2,
@@ -141,7 +144,8 @@ TEST(PlotGeometry, VgaAndEgaPlotAreasAndTheFillerLegend) {
   EXPECT_TRUE(TextShownAt(r, x0, 94, "Al2O3 Tm 2327 K"));
   EXPECT_TRUE(TextShownAt(r, x0, 111, "WC Tm 3058 K"));
   EXPECT_TRUE(TextShownAt(r, x0, 128, "ZrB2 Tm 3518 K"));
-  EXPECT_TRUE(TextShownAt(r, 58 + 73, 14, "Adiabatic temperature (K) vs diluent concentration (mol)"));
+  EXPECT_TRUE(
+      TextShownAt(r, 58 + 73, 14, "Adiabatic temperature (K) vs diluent concentration (mol)"));
   EXPECT_TRUE(TextShownAt(r, 58 + 73, 27, d.text));
   EXPECT_TRUE(TextShownAt(r, 42, 469, kKeyLine));
   EXPECT_TRUE(TextShownAt(r, 58 - 55, 402, " 1500"));
@@ -166,7 +170,8 @@ TEST(PlotGeometry, HeatSeriesLegendAndTheArrowTexts) {
   EXPECT_TRUE(TextShownAt(r, x0, 141, " 41.5% molten"));  // T(ad) equals its Tm
   EXPECT_TRUE(TextShownAt(r, x0, 158, "ZrB2 Tm 3518 K is"));
   EXPECT_TRUE(TextShownAt(r, x0, 175, "not molten"));
-  EXPECT_TRUE(TextShownAt(r, 58 + 73, 14, "Reaction temperature (K) vs heat of reaction (-kcal/mol)"));
+  EXPECT_TRUE(
+      TextShownAt(r, 58 + 73, 14, "Reaction temperature (K) vs heat of reaction (-kcal/mol)"));
 
   PlotState s = StartState(d);
   DrawFull(r, s, d);
@@ -214,7 +219,8 @@ TEST(PlotGeometry, NoMoltenProductLeavesTheLegendShortAndTheMoltenLineOut) {
     EXPECT_TRUE(TextShownAt(r, 58 + ax, ay, "T(ad)=   800 K"));
     EXPECT_TRUE(TextShownAt(r, 58 + ax, ay + 17, "Q(ad)=  -10.0 kJ/M"));
     EXPECT_EQ(TextShownAt(r, 58 + ax, ay + 34, "Molten  50.0 %"), molten == 50.0);
-    EXPECT_TRUE(TextShownAt(r, 58 + 73, 14, "Reaction temperature (K) vs heat of reaction (-kJ/mol)"));
+    EXPECT_TRUE(
+        TextShownAt(r, 58 + 73, 14, "Reaction temperature (K) vs heat of reaction (-kJ/mol)"));
   }
 }
 
@@ -283,7 +289,8 @@ void ExpectPicture(const Raster& r, const std::string& golden, std::uint64_t che
     if (read && expected.rgb.size() == actual.rgb.size()) {
       platform::RgbImage diff = actual;
       for (std::size_t i = 0; i + 2 < diff.rgb.size(); i += 3) {
-        bool differs = actual.rgb[i] != expected.rgb[i] || actual.rgb[i + 1] != expected.rgb[i + 1] ||
+        bool differs = actual.rgb[i] != expected.rgb[i] ||
+                       actual.rgb[i + 1] != expected.rgb[i + 1] ||
                        actual.rgb[i + 2] != expected.rgb[i + 2];
         diff.rgb[i] = differs ? 255 : actual.rgb[i] / 4;
         diff.rgb[i + 1] = differs ? 0 : actual.rgb[i + 1] / 4;
@@ -297,11 +304,13 @@ void ExpectPicture(const Raster& r, const std::string& golden, std::uint64_t che
 }
 
 TEST(PlotPicture, FillerSeriesFirstDrawing) {
-  ExpectPicture(DrawFirstPlot(LoadTestSeries("demo_F_solid_model.csv")), "demo_F_plot.png", 7008213926999576161ULL);
+  ExpectPicture(DrawFirstPlot(LoadTestSeries("demo_F_solid_model.csv")), "demo_F_plot.png",
+                7008213926999576161ULL);
 }
 
 TEST(PlotPicture, HeatSeriesFirstDrawing) {
-  ExpectPicture(DrawFirstPlot(LoadTestSeries("demo_T_melting_model.csv")), "demo_T_plot.png", 1506685264407881174ULL);
+  ExpectPicture(DrawFirstPlot(LoadTestSeries("demo_T_melting_model.csv")), "demo_T_plot.png",
+                1506685264407881174ULL);
 }
 
 }  // namespace

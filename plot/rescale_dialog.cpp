@@ -15,7 +15,8 @@ constexpr int kNumberWidth = 12;
 // Prompt at column 2 of `row`, the rest of the line cleared, then a number
 // typed into the field behind it; again until the text reads as a number.
 double AskNumber(ui::Console& c, int row, const std::string& label) {
-  const std::array<ui::EntryField, 1> field = {ui::TextField(2, row, label, kNumberWidth, kNumberWidth)};
+  const std::array<ui::EntryField, 1> field = {
+      ui::TextField(2, row, label, kNumberWidth, kNumberWidth)};
   const std::array<ui::EntryField, 1> number = {ui::RealField(1, 1, "", 15, 0)};
   for (;;) {
     ui::SetColours(c, ui::kLightGreen, ui::kYellow, false);

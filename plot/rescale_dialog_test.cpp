@@ -65,18 +65,23 @@ TEST(RescaleDialog, AsksAgainForNonNumbersAndRefusedRanges) {
   ASSERT_EQ(shots.size(), 33u);
   // The title in the top frame row 5, and the first question on an empty field.
   EXPECT_NE(Inside(shots[0], 5).find(" Rescale plot "), std::string::npos);
-  EXPECT_EQ(Inside(shots[0], 7), "  Enter T(min) in K   : \xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA     ");
+  EXPECT_EQ(Inside(shots[0], 7),
+            "  Enter T(min) in K   : \xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA     ");
   // After 1500 and 1000: the refusal under the T(max) line, T(max) asked again.
-  EXPECT_EQ(Inside(shots[10], 7), "  Enter T(min) in K   : 1500\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA     ");
-  EXPECT_EQ(Inside(shots[10], 8), "  Enter T(max) in K   : \xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA     ");
+  EXPECT_EQ(Inside(shots[10], 7),
+            "  Enter T(min) in K   : 1500\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA     ");
+  EXPECT_EQ(Inside(shots[10], 8),
+            "  Enter T(max) in K   : \xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA     ");
   EXPECT_EQ(Inside(shots[10], 9), "  T(min) is greater than T(max) ....     ");
   // After 1500 again: equal is refused too.
   EXPECT_EQ(Inside(shots[15], 9), "  T(min) is equal to T(max) ....         ");
   // x2 is no number: the same question again, no message of its own.
-  EXPECT_EQ(Inside(shots[18], 8), "  Enter T(max) in K   : \xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA     ");
+  EXPECT_EQ(Inside(shots[18], 8),
+            "  Enter T(max) in K   : \xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA     ");
   EXPECT_EQ(Inside(shots[18], 9), "  T(min) is equal to T(max) ....         ");
   // The n(min) question overwrites the old message.
-  EXPECT_EQ(Inside(shots[24], 9), "  Enter n(min) in mol : \xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA     ");
+  EXPECT_EQ(Inside(shots[24], 9),
+            "  Enter n(min) in mol : \xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA     ");
   EXPECT_EQ(Inside(shots[29], 11), "  n(min) is greater than n(max) ....     ");
 }
 

@@ -38,15 +38,24 @@ calc::PlotData LoadTestSeries(const std::string& name) {
       continue;
     }
     const std::string& key = f[0];
-    if (key == "point") points = true;
-    else if (key == "kind") d.kind = std::stoi(f.at(1));
-    else if (key == "count") d.count = std::stoi(f.at(1));
-    else if (key == "name") d.name = f.at(1);
-    else if (key == "text") d.text = line.substr(5);
-    else if (key == "T0") d.initialTemperature = std::stod(f.at(1));
-    else if (key == "adiabaticT") d.adiabaticT = std::stod(f.at(1));
-    else if (key == "adiabaticHeat") d.adiabaticHeat = std::stod(f.at(1));
-    else if (key == "moltenPercent") d.moltenPercent = std::stod(f.at(1));
+    if (key == "point")
+      points = true;
+    else if (key == "kind")
+      d.kind = std::stoi(f.at(1));
+    else if (key == "count")
+      d.count = std::stoi(f.at(1));
+    else if (key == "name")
+      d.name = f.at(1);
+    else if (key == "text")
+      d.text = line.substr(5);
+    else if (key == "T0")
+      d.initialTemperature = std::stod(f.at(1));
+    else if (key == "adiabaticT")
+      d.adiabaticT = std::stod(f.at(1));
+    else if (key == "adiabaticHeat")
+      d.adiabaticHeat = std::stod(f.at(1));
+    else if (key == "moltenPercent")
+      d.moltenPercent = std::stod(f.at(1));
     else if (key == "meltOrder")
       for (std::size_t i = 1; i < f.size(); ++i) d.meltOrder[i - 1] = std::stoi(f[i]);
     else if (key == "legendPercent")

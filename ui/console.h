@@ -22,15 +22,28 @@ inline constexpr int kEnterKey = 13;
 
 // PC colours.
 enum Colour : int {
-  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
-  kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
-  kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15,
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kMagenta = 5,
+  kBrown = 6,
+  kLightGrey = 7,
+  kDarkGrey = 8,
+  kLightBlue = 9,
+  kLightGreen = 10,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kLightMagenta = 13,
+  kYellow = 14,
+  kWhite = 15,
 };
 
 struct TextWindow {
   std::uint8_t x1 = 0, y1 = 0, x2 = 81, y2 = 26;  // frame corners
-  std::uint8_t cursorX = 1, cursorY = 1;            // saved when a window opens on top
-  std::vector<platform::Cell> savedCells;           // frame included, row by row
+  std::uint8_t cursorX = 1, cursorY = 1;          // saved when a window opens on top
+  std::vector<platform::Cell> savedCells;         // frame included, row by row
 };
 
 // Entry 0 is the bare screen (0,0)-(81,26); entries 1..count are open windows.
@@ -44,7 +57,7 @@ struct Console {
   platform::Screen& screen;
   platform::Keyboard& keys;
   WindowStack windows;
-  int pendingEditCode = 0;  // ReadEditKey's second code, 0 when none
+  int pendingEditCode = 0;                         // ReadEditKey's second code, 0 when none
   platform::GraphicsHost* graphicsHost = nullptr;  // the terminal, when there is one
 };
 

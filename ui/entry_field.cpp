@@ -19,9 +19,15 @@ constexpr std::size_t kRealBytes = 6;
 // number would look like a different, valid value.
 constexpr char kTooWide = '*';
 
-bool IsReal(const EntryField& f) { return f.kind == FieldKind::kReal; }
-int RealWidth(const EntryField& f) { return std::max(1, f.width >> 4); }
-int RealDecimals(const EntryField& f) { return f.width & 0x0F; }
+bool IsReal(const EntryField& f) {
+  return f.kind == FieldKind::kReal;
+}
+int RealWidth(const EntryField& f) {
+  return std::max(1, f.width >> 4);
+}
+int RealDecimals(const EntryField& f) {
+  return f.width & 0x0F;
+}
 
 // The editor never accepts more than the value can hold.
 int EditWidth(const EntryField& f) {
@@ -81,7 +87,13 @@ void WriteValue(platform::Screen& s, const EntryField& f, const std::string& tex
 
 bool Accepted(int code, bool real) {
   switch (code) {
-    case 5: case 8: case 10: case 13: case 24: case 27: case 32:
+    case 5:
+    case 8:
+    case 10:
+    case 13:
+    case 24:
+    case 27:
+    case 32:
       return true;
     default:
       break;
@@ -232,10 +244,17 @@ FieldAction EditField(Console& c, std::uint8_t* values, std::span<const EntryFie
     const std::string before = text;
     int len = static_cast<int>(text.size());
     switch (code) {
-      case 13: action = FieldAction::kEnter; break;
-      case 5: action = FieldAction::kPrevious; break;
-      case 24: action = FieldAction::kNext; break;
-      case 10: break;
+      case 13:
+        action = FieldAction::kEnter;
+        break;
+      case 5:
+        action = FieldAction::kPrevious;
+        break;
+      case 24:
+        action = FieldAction::kNext;
+        break;
+      case 10:
+        break;
       case 27:
         if (real) {
           text = zero;
@@ -282,10 +301,18 @@ FieldAction EditField(Console& c, std::uint8_t* values, std::span<const EntryFie
           break;
         }
         switch (code) {
-          case 1: pos = 1; break;
-          case 6: pos = len + 1; break;
-          case 19: if (pos > 1) --pos; break;
-          case 4: if (pos <= len && pos < w) ++pos; break;
+          case 1:
+            pos = 1;
+            break;
+          case 6:
+            pos = len + 1;
+            break;
+          case 19:
+            if (pos > 1) --pos;
+            break;
+          case 4:
+            if (pos <= len && pos < w) ++pos;
+            break;
           case 8:
           case 7:
             if (code == 8) {

@@ -17,10 +17,10 @@ enum class FieldKind : std::uint8_t { kText = 1, kReal = 3 };
 enum class FieldAction : int { kEditing = 0, kEnter = 1, kPrevious = 2, kNext = 3 };
 
 struct EntryField {
-  std::uint8_t x = 1, y = 1;  // label position in the current window
-  std::string label;          // at most 80 characters
-  std::uint8_t maxLength = 0; // text: capacity (value takes maxLength+1 bytes); real: 5
-  std::uint8_t width = 0;     // text: screen columns; real: (w << 4) | d
+  std::uint8_t x = 1, y = 1;   // label position in the current window
+  std::string label;           // at most 80 characters
+  std::uint8_t maxLength = 0;  // text: capacity (value takes maxLength+1 bytes); real: 5
+  std::uint8_t width = 0;      // text: screen columns; real: (w << 4) | d
   FieldKind kind = FieldKind::kText;
 };
 

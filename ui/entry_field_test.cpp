@@ -40,8 +40,12 @@ class SpyKeyboard : public platform::Keyboard {
   bool midKey_ = false;
 };
 
-std::array<std::uint8_t, 6> Real(double v) { return *core::EncodeReal6(v); }
-double Value(const std::uint8_t* at) { return core::DecodeReal6(at); }
+std::array<std::uint8_t, 6> Real(double v) {
+  return *core::EncodeReal6(v);
+}
+double Value(const std::uint8_t* at) {
+  return core::DecodeReal6(at);
+}
 
 class EntryFieldTest : public ::testing::Test {
  protected:
@@ -56,58 +60,115 @@ struct RealCase {
   const char* name;
   int w, d;
   double initial;
-  std::vector<int> keys;               // 1000 + scan code stands for an extended key
-  std::vector<std::string> shown;      // the field before each key
+  std::vector<int> keys;           // 1000 + scan code stands for an extended key
+  std::vector<std::string> shown;  // the field before each key
   std::string finalShown;
   double stored;
 };
 
 void Feed(platform::ScriptKeyboard& k, const std::vector<int>& codes) {
   for (int code : codes) {
-    if (code >= 1000) k.Ext(code - 1000);
-    else k.Key(code);
+    if (code >= 1000)
+      k.Ext(code - 1000);
+    else
+      k.Key(code);
   }
 }
 
 constexpr int kBs = 8, kEsc = 27, kEnter = 13;
-constexpr int kHome = 1000 + scan::kHome, kEnd = 1000 + scan::kEnd,
-              kUp = 1000 + scan::kUp, kDown = 1000 + scan::kDown,
-              kCtrlHome = 1000 + scan::kCtrlHome, kCtrlEnd = 1000 + scan::kCtrlEnd,
-              kLeft = 1000 + scan::kLeft, kDel = 1000 + scan::kDel, kPgUp = 1000 + scan::kPgUp,
-              kPgDn = 1000 + scan::kPgDn, kIns = 1000 + scan::kIns,
-              kCtrlLeft = 1000 + scan::kCtrlLeft, kCtrlRight = 1000 + scan::kCtrlRight;
+constexpr int kHome = 1000 + scan::kHome, kEnd = 1000 + scan::kEnd, kUp = 1000 + scan::kUp,
+              kDown = 1000 + scan::kDown, kCtrlHome = 1000 + scan::kCtrlHome,
+              kCtrlEnd = 1000 + scan::kCtrlEnd, kLeft = 1000 + scan::kLeft,
+              kDel = 1000 + scan::kDel, kPgUp = 1000 + scan::kPgUp, kPgDn = 1000 + scan::kPgDn,
+              kIns = 1000 + scan::kIns, kCtrlLeft = 1000 + scan::kCtrlLeft,
+              kCtrlRight = 1000 + scan::kCtrlRight;
 
 TEST_F(EntryFieldTest, RealFieldKeySequences) {
   const RealCase cases[] = {
-      {"typing 1 2 point 5 after Esc", 7, 3, 0,
+      {"typing 1 2 point 5 after Esc",
+       7,
+       3,
+       0,
        {kEsc, '1', '2', '.', '5', kEnter},
-       {"      0", "      0", "      1", "     12", "    12.", "   12.5"}, " 12.500", 12.5},
-      {"a trailing point is dropped", 7, 3, 0, {kEsc, '1', '2', '.', kEnter},
-       {"      0", "      0", "      1", "     12", "    12."}, " 12.000", 12},
-      {"zeros behind the point are not edited", 7, 3, 1.5, {kEnter}, {"    1.5"}, "  1.500",
-       1.5},
-      {"Backspace on -5 gives 0", 7, 3, -5, {kBs, kEnter}, {"     -5", "      0"}, "  0.000",
-       0},
-      {"Backspace drops the last character", 7, 2, 12.5, {kBs, kBs, kBs, kEnter},
-       {"   12.5", "    12.", "     12", "      1"}, "   1.00", 1},
-      {"point in a full field drops the first digit", 5, 0, 12345, {'.', kEnter},
-       {"12345", "2345."}, " 2345", 2345},
-      {"no digit while the first column is taken", 3, 0, 123, {'4', kEnter}, {"123", "123"},
-       "123", 123},
-      {"minus does nothing on a full field", 5, 0, 12345, {'-', kEnter}, {"12345", "12345"},
-       "12345", 12345},
-      {"minus toggles the sign", 7, 0, 123, {'-', '-', '-', kEnter},
-       {"    123", "   -123", "    123", "   -123"}, "   -123", -123},
-      {"minus before the first digit of zero", 7, 1, 0, {'-', '5', kEnter},
-       {"      0", "     -0", "     -5"}, "   -5.0", -5},
-      {"Esc shows 0 and stores it", 7, 3, 1.5, {kEsc, kEnter}, {"    1.5", "      0"}, "  0.000",
+       {"      0", "      0", "      1", "     12", "    12.", "   12.5"},
+       " 12.500",
+       12.5},
+      {"a trailing point is dropped",
+       7,
+       3,
+       0,
+       {kEsc, '1', '2', '.', kEnter},
+       {"      0", "      0", "      1", "     12", "    12."},
+       " 12.000",
+       12},
+      {"zeros behind the point are not edited", 7, 3, 1.5, {kEnter}, {"    1.5"}, "  1.500", 1.5},
+      {"Backspace on -5 gives 0", 7, 3, -5, {kBs, kEnter}, {"     -5", "      0"}, "  0.000", 0},
+      {"Backspace drops the last character",
+       7,
+       2,
+       12.5,
+       {kBs, kBs, kBs, kEnter},
+       {"   12.5", "    12.", "     12", "      1"},
+       "   1.00",
+       1},
+      {"point in a full field drops the first digit",
+       5,
+       0,
+       12345,
+       {'.', kEnter},
+       {"12345", "2345."},
+       " 2345",
+       2345},
+      {"no digit while the first column is taken",
+       3,
+       0,
+       123,
+       {'4', kEnter},
+       {"123", "123"},
+       "123",
+       123},
+      {"minus does nothing on a full field",
+       5,
+       0,
+       12345,
+       {'-', kEnter},
+       {"12345", "12345"},
+       "12345",
+       12345},
+      {"minus toggles the sign",
+       7,
+       0,
+       123,
+       {'-', '-', '-', kEnter},
+       {"    123", "   -123", "    123", "   -123"},
+       "   -123",
+       -123},
+      {"minus before the first digit of zero",
+       7,
+       1,
+       0,
+       {'-', '5', kEnter},
+       {"      0", "     -0", "     -5"},
+       "   -5.0",
+       -5},
+      {"Esc shows 0 and stores it",
+       7,
+       3,
+       1.5,
+       {kEsc, kEnter},
+       {"    1.5", "      0"},
+       "  0.000",
        0},
       {"a field one wide takes one digit", 1, 0, 0, {'7', '8', kEnter}, {"0", "7", "7"}, "7", 7},
-      {"keys outside the set do nothing", 7, 2, 2,
+      {"keys outside the set do nothing",
+       7,
+       2,
+       2,
        {'a', ' ', 25, 10, kHome, kEnd, kLeft, kDel, kPgUp, kPgDn, kIns, kEnter},
        {"      2", "      2", "      2", "      2", "      2", "      2", "      2", "      2",
         "      2", "      2", "      2", "      2"},
-       "   2.00", 2},
+       "   2.00",
+       2},
       {"Up leaves the field", 7, 2, 0, {'4', kUp}, {"      0", "      4"}, "   4.00", 4},
   };
   for (const RealCase& k : cases) {
@@ -192,28 +253,43 @@ struct TextCase {
 TEST_F(EntryFieldTest, TextFieldKeySequences) {
   auto fill = [&](int n) { return std::string(n, '\xFA'); };
   const TextCase cases[] = {
-      {"typing appends in the case typed", "", {'T', 'i', 'O', '2', kEnter}, "TiO2",
+      {"typing appends in the case typed",
+       "",
+       {'T', 'i', 'O', '2', kEnter},
+       "TiO2",
        "TiO2" + fill(6)},
       {"Esc empties the field", "hello", {kEsc, kEnter}, "", fill(10)},
       {"Esc then typing starts at the front", "hello", {kEsc, 'a', kEnter}, "a", "a" + fill(9)},
       {"Home moves one left", "abcd", {kHome, 'X', kEnter}, "abcXd", "abcXd" + fill(5)},
-      {"End moves one right", "abcd", {kCtrlLeft, kEnd, 'X', kEnter}, "aXbcd",
-       "aXbcd" + fill(5)},
-      {"Ctrl+Left and Ctrl+Right", "abcd", {kCtrlLeft, 'Z', kCtrlRight, 'Y', kEnter}, "ZabcdY",
+      {"End moves one right", "abcd", {kCtrlLeft, kEnd, 'X', kEnter}, "aXbcd", "aXbcd" + fill(5)},
+      {"Ctrl+Left and Ctrl+Right",
+       "abcd",
+       {kCtrlLeft, 'Z', kCtrlRight, 'Y', kEnter},
+       "ZabcdY",
        "ZabcdY" + fill(4)},
       {"Left then Del", "abcd", {kLeft, kLeft, kDel, kEnter}, "abd", "abd" + fill(7)},
       {"Backspace", "abcd", {kBs, kBs, kEnter}, "ab", "ab" + fill(8)},
-      {"Backspace at the front does nothing", "ab", {kCtrlLeft, kBs, kEnter}, "ab",
+      {"Backspace at the front does nothing", "ab", {kCtrlLeft, kBs, kEnter}, "ab", "ab" + fill(8)},
+      {"a full field refuses characters", "abcdefghij", {'k', kEnter}, "abcdefghij", "abcdefghij"},
+      {"Del behind a full field writes nothing",
+       "abcdefghij",
+       {kDel, kEnter},
+       "abcdefghij",
+       "abcdefghij"},
+      {"blanks, signs and high codes are characters",
+       "",
+       {' ', '-', '.', 250, 200, kEnter},
+       " -.\xFA\xC8",
+       " -.\xFA\xC8" + fill(5)},
+      {"control codes and PgUp/PgDn/Ins do nothing",
+       "ab",
+       {25, 9, kPgUp, kPgDn, kIns, 10, kEnter},
+       "ab",
        "ab" + fill(8)},
-      {"a full field refuses characters", "abcdefghij", {'k', kEnter}, "abcdefghij",
-       "abcdefghij"},
-      {"Del behind a full field writes nothing", "abcdefghij", {kDel, kEnter}, "abcdefghij",
-       "abcdefghij"},
-      {"blanks, signs and high codes are characters", "", {' ', '-', '.', 250, 200, kEnter},
-       " -.\xFA\xC8", " -.\xFA\xC8" + fill(5)},
-      {"control codes and PgUp/PgDn/Ins do nothing", "ab",
-       {25, 9, kPgUp, kPgDn, kIns, 10, kEnter}, "ab", "ab" + fill(8)},
-      {"Right stops behind the text", "ab", {kCtrlLeft, kEnd, kEnd, kEnd, 'X', kEnter}, "abX",
+      {"Right stops behind the text",
+       "ab",
+       {kCtrlLeft, kEnd, kEnd, kEnd, 'X', kEnter},
+       "abX",
        "abX" + fill(7)},
   };
   for (const TextCase& k : cases) {
@@ -255,8 +331,8 @@ TEST_F(EntryFieldTest, EditFieldReportsHowTheFieldWasLeft) {
   const struct {
     int key;
     FieldAction action;
-  } cases[] = {{kEnter, FieldAction::kEnter}, {kUp, FieldAction::kPrevious},
-               {kDown, FieldAction::kNext}, {kCtrlHome, FieldAction::kPrevious},
+  } cases[] = {{kEnter, FieldAction::kEnter},  {kUp, FieldAction::kPrevious},
+               {kDown, FieldAction::kNext},    {kCtrlHome, FieldAction::kPrevious},
                {kCtrlEnd, FieldAction::kNext}, {5, FieldAction::kPrevious},
                {24, FieldAction::kNext}};
   for (std::size_t n = 0; n < 2; ++n)
@@ -330,12 +406,24 @@ TEST(EntryFieldParse, RealSyntax) {
     bool ok;
     double value;
   } cases[] = {
-      {"   12.5", true, 12.5}, {"12.", true, 12},      {"  -0.25", true, -0.25},
-      {"0", true, 0},         {".5", true, 0.5},      {"-7", true, -7},
-      {"007", true, 7},       {"", false, 0},         {"   ", false, 0},
-      {"1.2.3", false, 0},    {"1-2", false, 0},      {"- 5", false, 0},
-      {"12 ", false, 0},      {"-", false, 0},        {".", false, 0},
-      {"1e5", false, 0},      {"+5", false, 0},       {"12..", true, 12},
+      {"   12.5", true, 12.5},
+      {"12.", true, 12},
+      {"  -0.25", true, -0.25},
+      {"0", true, 0},
+      {".5", true, 0.5},
+      {"-7", true, -7},
+      {"007", true, 7},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"1.2.3", false, 0},
+      {"1-2", false, 0},
+      {"- 5", false, 0},
+      {"12 ", false, 0},
+      {"-", false, 0},
+      {".", false, 0},
+      {"1e5", false, 0},
+      {"+5", false, 0},
+      {"12..", true, 12},
       {"1,5", false, 0},
       {"9999999999999999999999999999999999999999", false, 0},  // beyond the format's range
   };
@@ -366,12 +454,21 @@ TEST(EntryFieldFormat, RealsAreRoundedAndRightAligned) {
     int w, d;
     double v;
     const char* text;
-  } cases[] = {{7, 3, 12.5, " 12.500"}, {7, 2, -0.125, "  -0.13"}, {6, 0, 1500.5, "  1501"},
-               {7, 3, 0, "  0.000"},    {4, 0, -1234, "****"},      {4, 0, 1234, "1234"},
+  } cases[] = {{7, 3, 12.5, " 12.500"},
+               {7, 2, -0.125, "  -0.13"},
+               {6, 0, 1500.5, "  1501"},
+               {7, 3, 0, "  0.000"},
+               {4, 0, -1234, "****"},
+               {4, 0, 1234, "1234"},
                // Too wide with d decimals: fewer decimals, rounded, before any stars.
-               {6, 2, 2327, "2327.0"},  {6, 2, 2327.46, "2327.5"},  {5, 3, 12.5, "12.50"},
-               {5, 2, 999.96, " 1000"}, {6, 2, 123456.7, "123457"}, {6, 2, -12345.5, "-12346"},
-               {6, 2, 1234567, "******"}, {7, 3, 12345678.5, "*******"}};
+               {6, 2, 2327, "2327.0"},
+               {6, 2, 2327.46, "2327.5"},
+               {5, 3, 12.5, "12.50"},
+               {5, 2, 999.96, " 1000"},
+               {6, 2, 123456.7, "123457"},
+               {6, 2, -12345.5, "-12346"},
+               {6, 2, 1234567, "******"},
+               {7, 3, 12345678.5, "*******"}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.text);
     const EntryField fields[] = {RealField(1, 1, "", k.w, k.d)};

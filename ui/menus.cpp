@@ -14,11 +14,16 @@ struct EditKey {
 };
 
 constexpr EditKey kEditKeys[] = {
-    {platform::scan::kUp, 5, 0},        {platform::scan::kDown, 24, 0},
-    {platform::scan::kLeft, 19, 0},     {platform::scan::kRight, 4, 0},
-    {platform::scan::kPgUp, 18, 0},     {platform::scan::kPgDn, 3, 0},
-    {platform::scan::kIns, 22, 0},      {platform::scan::kDel, 7, 0},
-    {platform::scan::kCtrlLeft, 1, 0},  {platform::scan::kCtrlRight, 6, 0},
+    {platform::scan::kUp, 5, 0},
+    {platform::scan::kDown, 24, 0},
+    {platform::scan::kLeft, 19, 0},
+    {platform::scan::kRight, 4, 0},
+    {platform::scan::kPgUp, 18, 0},
+    {platform::scan::kPgDn, 3, 0},
+    {platform::scan::kIns, 22, 0},
+    {platform::scan::kDel, 7, 0},
+    {platform::scan::kCtrlLeft, 1, 0},
+    {platform::scan::kCtrlRight, 6, 0},
     {platform::scan::kHome, kTwoCodePrefix, 19},
     {platform::scan::kEnd, kTwoCodePrefix, 4},
     {platform::scan::kCtrlPgUp, kTwoCodePrefix, 18},
@@ -63,11 +68,19 @@ void SelectPrompt(Console& c, std::string_view what) {
   s.Write("  hit <Esc> key to return to main menu ");
 }
 
-void Write(Console& c, std::string_view text) { c.screen.Write(text); }
-void WriteLn(Console& c, std::string_view text) { c.screen.WriteLn(text); }
-void GotoXY(Console& c, int x, int y) { c.screen.GotoXY(x, y); }
+void Write(Console& c, std::string_view text) {
+  c.screen.Write(text);
+}
+void WriteLn(Console& c, std::string_view text) {
+  c.screen.WriteLn(text);
+}
+void GotoXY(Console& c, int x, int y) {
+  c.screen.GotoXY(x, y);
+}
 
-int ReadKeyCode(Console& c) { return c.keys.ReadKeyCode(); }
+int ReadKeyCode(Console& c) {
+  return c.keys.ReadKeyCode();
+}
 
 int ReadEditKey(Console& c) {
   if (c.pendingEditCode != 0) {
@@ -88,7 +101,9 @@ int ReadEditKey(Console& c) {
   return 0;
 }
 
-int UpperKey(int code) { return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code; }
+int UpperKey(int code) {
+  return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
+}
 
 int ReadMenuKey(Console& c) {
   int code = ReadKeyCode(c);

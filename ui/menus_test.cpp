@@ -145,11 +145,24 @@ TEST_F(MenusTest, ReadEditKeyTranslation) {
     int scanCode;
     std::vector<int> codes;
   } cases[] = {
-      {kUp, {5}},           {kDown, {24}},         {kLeft, {19}},        {kRight, {4}},
-      {kPgUp, {18}},        {kPgDn, {3}},          {kIns, {22}},         {kDel, {7}},
-      {kCtrlLeft, {1}},     {kCtrlRight, {6}},     {kHome, {17, 19}},    {kEnd, {17, 4}},
-      {kCtrlPgUp, {17, 18}}, {kCtrlPgDn, {17, 3}}, {kCtrlHome, {17, 5}}, {kCtrlEnd, {17, 24}},
-      {kF1, {0}},           {kF10, {0}},
+      {kUp, {5}},
+      {kDown, {24}},
+      {kLeft, {19}},
+      {kRight, {4}},
+      {kPgUp, {18}},
+      {kPgDn, {3}},
+      {kIns, {22}},
+      {kDel, {7}},
+      {kCtrlLeft, {1}},
+      {kCtrlRight, {6}},
+      {kHome, {17, 19}},
+      {kEnd, {17, 4}},
+      {kCtrlPgUp, {17, 18}},
+      {kCtrlPgDn, {17, 3}},
+      {kCtrlHome, {17, 5}},
+      {kCtrlEnd, {17, 24}},
+      {kF1, {0}},
+      {kF10, {0}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.scanCode);

@@ -15,8 +15,9 @@ class WindowsTest : public ::testing::Test {
     // A screen where every cell differs from its neighbours.
     for (int y = 1; y <= 25; ++y)
       for (int x = 1; x <= 80; ++x)
-        screen.SetCell(x, y, Cell{static_cast<std::uint8_t>('A' + (x + y) % 26),
-                                  static_cast<std::uint8_t>((x * 7 + y) & 0x7F)});
+        screen.SetCell(x, y,
+                       Cell{static_cast<std::uint8_t>('A' + (x + y) % 26),
+                            static_cast<std::uint8_t>((x * 7 + y) & 0x7F)});
     screen.GotoXY(33, 12);
     InitWindows(console);
   }
@@ -120,12 +121,12 @@ TEST_F(WindowsTest, InvalidRectanglesChangeNothing) {
   struct Case {
     int x1, y1, x2, y2;
   };
-  const Case cases[] = {{10, 5, 11, 15}, {10, 5, 40, 6}, {0, 5, 40, 15},
+  const Case cases[] = {{10, 5, 11, 15}, {10, 5, 40, 6},  {0, 5, 40, 15},
                         {10, 0, 40, 15}, {10, 5, 81, 15}, {10, 5, 40, 26}};
   Snapshot before = Take();
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::to_string(k.x1) + "," + std::to_string(k.y1) + "-" +
-                 std::to_string(k.x2) + "," + std::to_string(k.y2));
+    SCOPED_TRACE(std::to_string(k.x1) + "," + std::to_string(k.y1) + "-" + std::to_string(k.x2) +
+                 "," + std::to_string(k.y2));
     OpenWindow(console, k.x1, k.y1, k.x2, k.y2, " x ");
     EXPECT_EQ(Take(), before);
     EXPECT_EQ(console.windows.count, 0);

@@ -49,7 +49,8 @@ std::string TrdBytes(const std::vector<db::ThermoRecord>& records) {
 std::vector<std::string> FormulasOf(const std::string& bytes) {
   std::vector<std::string> out;
   for (std::size_t at = 0; at + db::kRecordSize <= bytes.size(); at += db::kRecordSize)
-    out.push_back(db::DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at).formula);
+    out.push_back(
+        db::DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at).formula);
   return out;
 }
 
@@ -147,7 +148,8 @@ class FaultWalkTest : public ::testing::Test {
       // A torn append leaves a tail shorter than a record behind the old
       // records; such a tail is never read, and the next append overwrites it.
       const bool tornTail = mode.torn && now.size() > old_.size() &&
-                            now.size() - old_.size() < db::kRecordSize && now.compare(0, old_.size(), old_) == 0;
+                            now.size() - old_.size() < db::kRecordSize &&
+                            now.compare(0, old_.size(), old_) == 0;
       EXPECT_TRUE(tornTail || std::find(allowed.begin(), allowed.end(), now) != allowed.end())
           << "the data file is neither the old nor the new version: " << now.size() << " bytes, "
           << "old " << old_.size() << ", new " << fresh.size();
@@ -211,8 +213,8 @@ std::string Spliced(const std::string& old, const std::string& fresh, const std:
   const std::vector<std::string> formulas = FormulasOf(fresh);
   const auto it = std::find(formulas.begin(), formulas.end(), formula);
   if (it == formulas.end()) return {};
-  const std::string rec = fresh.substr(static_cast<std::size_t>(it - formulas.begin()) * db::kRecordSize,
-                                       db::kRecordSize);
+  const std::string rec = fresh.substr(
+      static_cast<std::size_t>(it - formulas.begin()) * db::kRecordSize, db::kRecordSize);
   std::string out = old;
   const std::size_t at = (position - 1) * db::kRecordSize;
   if (replace) {
@@ -228,7 +230,9 @@ std::size_t PositionOf(const std::string& bytes, const std::string& formula) {
   return static_cast<std::size_t>(std::find(f.begin(), f.end(), formula) - f.begin()) + 1;
 }
 
-ScriptKeyboard NoKeys() { return ScriptKeyboard(); }
+ScriptKeyboard NoKeys() {
+  return ScriptKeyboard();
+}
 
 Scenario Make(std::string name, std::function<ScriptKeyboard()> keys,
               std::function<void(TaskRun&)> task) {
@@ -241,14 +245,16 @@ Scenario Make(std::string name, std::function<ScriptKeyboard()> keys,
 
 std::vector<Scenario> Scenarios() {
   std::vector<Scenario> s;
-  Scenario load = Make("index load", NoKeys, [](TaskRun& r) { db::LoadCompoundIndex(r.settings, r.index); });
+  Scenario load =
+      Make("index load", NoKeys, [](TaskRun& r) { db::LoadCompoundIndex(r.settings, r.index); });
   load.loadFirst = false;
   load.verify = [](const std::string& old, const std::string&, const TaskRun& r) {
     EXPECT_EQ(r.index.entries, FormulasOf(old));
   };
   s.push_back(load);
 
-  Scenario sort = Make("sort", NoKeys, [](TaskRun& r) { db::SortDatabase(r.console, r.settings, r.index); });
+  Scenario sort =
+      Make("sort", NoKeys, [](TaskRun& r) { db::SortDatabase(r.console, r.settings, r.index); });
   sort.verify = [](const std::string& old, const std::string& fresh, const TaskRun&) {
     EXPECT_EQ(fresh.size(), old.size());
     EXPECT_NE(fresh, old);
@@ -277,7 +283,8 @@ std::vector<Scenario> Scenarios() {
       [] {
         ScriptKeyboard k;
         k.Enter().Text("TiAl3").Enter();
-        for (const char* v : {"34.5", "22.1", "5.2", "1.5", "0.25", "1623", "12.3", "30.1"}) k.Text(v).Enter();
+        for (const char* v : {"34.5", "22.1", "5.2", "1.5", "0.25", "1623", "12.3", "30.1"})
+          k.Text(v).Enter();
         k.Text("fault walk").Enter();
         return k;
       },
@@ -286,14 +293,15 @@ std::vector<Scenario> Scenarios() {
     EXPECT_EQ(fresh.size(), old.size() + db::kRecordSize);
     const std::size_t k = PositionOf(fresh, "TiAl3");
     ASSERT_LE(k * db::kRecordSize, fresh.size());
-    const db::ThermoRecord r =
-        db::DecodeRecord(reinterpret_cast<const std::uint8_t*>(fresh.data()) + (k - 1) * db::kRecordSize);
+    const db::ThermoRecord r = db::DecodeRecord(
+        reinterpret_cast<const std::uint8_t*>(fresh.data()) + (k - 1) * db::kRecordSize);
     EXPECT_EQ(r.minusDHf, core::RoundReal6(34.5));
     EXPECT_EQ(r.cpm, core::RoundReal6(30.1));
     EXPECT_EQ(r.comment, "fault walk");
   };
   add.between = [](const std::string& old, const std::string& fresh) {  // appended, not yet sorted
-    return std::vector<std::string>{Spliced(old, fresh, "TiAl3", old.size() / db::kRecordSize + 1, false)};
+    return std::vector<std::string>{
+        Spliced(old, fresh, "TiAl3", old.size() / db::kRecordSize + 1, false)};
   };
   s.push_back(add);
 
@@ -310,11 +318,12 @@ std::vector<Scenario> Scenarios() {
   overwrite.verify = [](const std::string& old, const std::string& fresh, const TaskRun&) {
     EXPECT_EQ(fresh.size(), old.size());
     const std::size_t k = PositionOf(fresh, "Ti");
-    const db::ThermoRecord r =
-        db::DecodeRecord(reinterpret_cast<const std::uint8_t*>(fresh.data()) + (k - 1) * db::kRecordSize);
+    const db::ThermoRecord r = db::DecodeRecord(
+        reinterpret_cast<const std::uint8_t*>(fresh.data()) + (k - 1) * db::kRecordSize);
     EXPECT_EQ(r.comment, "replaced");
   };
-  overwrite.between = [](const std::string& old, const std::string& fresh) {  // in place, not yet sorted
+  overwrite.between = [](const std::string& old,
+                         const std::string& fresh) {  // in place, not yet sorted
     return std::vector<std::string>{Spliced(old, fresh, "Ti", PositionOf(old, "Ti"), true)};
   };
   overwrite.writesInPlace = true;
@@ -332,8 +341,8 @@ std::vector<Scenario> Scenarios() {
   edit.verify = [](const std::string& old, const std::string& fresh, const TaskRun&) {
     EXPECT_EQ(FormulasOf(fresh), FormulasOf(old));
     const std::size_t k = PositionOf(fresh, "Al2O3");
-    const db::ThermoRecord r =
-        db::DecodeRecord(reinterpret_cast<const std::uint8_t*>(fresh.data()) + (k - 1) * db::kRecordSize);
+    const db::ThermoRecord r = db::DecodeRecord(
+        reinterpret_cast<const std::uint8_t*>(fresh.data()) + (k - 1) * db::kRecordSize);
     EXPECT_EQ(r.minusDHf, 401.25);
   };
   edit.writesInPlace = true;
@@ -354,7 +363,8 @@ std::vector<Scenario> Scenarios() {
     EXPECT_EQ(std::count(f.begin(), f.end(), "AlO2"), 1);
     EXPECT_EQ(std::count(f.begin(), f.end(), "Al2O3"), 0);
   };
-  rename.between = [](const std::string& old, const std::string& fresh) {  // in place, not yet sorted
+  rename.between = [](const std::string& old,
+                      const std::string& fresh) {  // in place, not yet sorted
     return std::vector<std::string>{Spliced(old, fresh, "AlO2", PositionOf(old, "Al2O3"), true)};
   };
   rename.writesInPlace = true;
@@ -386,7 +396,8 @@ std::vector<Scenario> Scenarios() {
       [](TaskRun& r) { db::PrintDataFile(r.console, r.settings); });
   listing.verify = [](const std::string& old, const std::string& fresh, const TaskRun& r) {
     EXPECT_EQ(fresh, old);
-    const std::string prn = ReadBytes(r.settings.dataFileName.substr(0, r.settings.dataFileName.size() - 4) + ".PRN");
+    const std::string prn =
+        ReadBytes(r.settings.dataFileName.substr(0, r.settings.dataFileName.size() - 4) + ".PRN");
     EXPECT_NE(prn.find("Al2O3"), std::string::npos);
   };
   listing.dialogMessage = " Could not open file ";
@@ -404,9 +415,11 @@ TEST_F(FaultWalkTest, EveryFailurePointLeavesACompleteFileAndTellsTheUser) {
       const WalkTotals t = Walk(sc, mode);
       EXPECT_GT(t.points, 0) << sc.name;
       total += t.points;
-      std::printf("[ walk     ] %-24s errno %-2d%s: %2d failure points, %2d fatal, %d dialog, %d absorbed\n",
-                  sc.name.c_str(), mode.errnum, mode.persistent ? " (persistent)" : "             ",
-                  t.points, t.fatal, t.dialog, t.absorbed);
+      std::printf(
+          "[ walk     ] %-24s errno %-2d%s: %2d failure points, %2d fatal, %d dialog, %d "
+          "absorbed\n",
+          sc.name.c_str(), mode.errnum, mode.persistent ? " (persistent)" : "             ",
+          t.points, t.fatal, t.dialog, t.absorbed);
     }
   }
   std::printf("[ walk     ] %d failure points injected\n", total);

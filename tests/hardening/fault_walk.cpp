@@ -25,7 +25,9 @@ TempDir::~TempDir() {
   fs::remove_all(dir_, ec);
 }
 
-std::string TempDir::Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+std::string TempDir::Path(std::string_view name) const {
+  return dir_ + "/" + std::string(name);
+}
 
 std::vector<std::string> TempDir::Names() const {
   std::vector<std::string> names;
@@ -39,7 +41,9 @@ std::string ReadBytes(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool Exists(const std::string& path) { return fs::exists(path); }
+bool Exists(const std::string& path) {
+  return fs::exists(path);
+}
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -75,7 +79,8 @@ FaultRun RunWithFault(const std::function<void()>& routine, int n, const FaultMo
 
 int CountOperations(const std::function<void()>& routine) {
   FaultRun run = RunWithFault(routine, 0, FaultMode{});
-  if (run.fatal) throw std::runtime_error("the routine failed without a fault: " + run.fatalMessage);
+  if (run.fatal)
+    throw std::runtime_error("the routine failed without a fault: " + run.fatalMessage);
   return run.operations;
 }
 

@@ -42,13 +42,13 @@ void WriteBytes(const std::string& path, std::string_view bytes);
 bool Showed(const platform::RecordingKeyboard& keys, std::string_view text);
 
 struct FaultRun {
-  int n = 0;              // the operation made to fail (0: none)
-  int errnum = 0;         // the errno injected
-  bool fatal = false;     // the fatal path was taken
+  int n = 0;           // the operation made to fail (0: none)
+  int errnum = 0;      // the errno injected
+  bool fatal = false;  // the fatal path was taken
   int fatalErrnum = 0;
   std::string fatalMessage;
-  int operations = 0;     // file operations the run made
-  int failures = 0;       // operations that failed
+  int operations = 0;  // file operations the run made
+  int failures = 0;    // operations that failed
 };
 
 struct FaultMode {

@@ -23,8 +23,8 @@ struct KeyRow {
   std::string name;
   std::string bytes;
   bool utf8;
-  std::size_t consumed;     // bytes taken by the first key
-  std::vector<int> codes;   // its codes; empty: only checked to be one extended key
+  std::size_t consumed;    // bytes taken by the first key
+  std::vector<int> codes;  // its codes; empty: only checked to be one extended key
 };
 
 TEST(KeyTranslationRegressions, SequencesFromTheFuzzer) {
@@ -61,9 +61,10 @@ TEST(BalanceRegressions, ElementSumsBeyondTheRealRange) {
       // infinite, its scale too, and the check took inf <= inf for zero.
       {"an overflowing reactant passed as balanced", "1e38 C9 = 1 C", Outcome::kUnbalanced, "C"},
       {"overflow on both sides", "1e38 PPPCPC =1e38 PPPPP2", Outcome::kUnbalanced, "P"},
-      {"the same amount beyond the range on both sides", "1e38 Al9 = 1e38 Al9", Outcome::kUnbalanced,
-       "Al"},
-      {"the largest amounts that fit still balance", "1.8e37 C9 = 1.8e37 C9", Outcome::kBalanced, ""},
+      {"the same amount beyond the range on both sides", "1e38 Al9 = 1e38 Al9",
+       Outcome::kUnbalanced, "Al"},
+      {"the largest amounts that fit still balance", "1.8e37 C9 = 1.8e37 C9", Outcome::kBalanced,
+       ""},
   };
   for (const BalanceRow& row : rows) {
     SCOPED_TRACE(row.name + ": " + row.equation);
