@@ -7,6 +7,9 @@ cd "$root"
 jobs=$(nproc)
 
 "$root/scripts/setup.sh" build -DPYROMA_WERROR=ON
+
+# The tree keeps one format; a file that drifts fails here, before any test runs.
+git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 clang-format --dry-run --Werror)
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 "$root/scripts/setup.sh" build-asan -DPYROMA_WERROR=ON -DPYROMA_SANITIZE=ON -DPYROMA_BENCH=OFF -DPYROMA_FUZZ=ON
