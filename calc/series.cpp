@@ -58,6 +58,17 @@ void FillPlot(SeriesRun& run, int kind, const std::string& name, const std::stri
   run.result.plotted = run.result.stored > 1;
 }
 
+// The solid search ends on the first whole-kelvin step at or above the
+// balance point, so a melting point inside that last step is passed by the
+// grid although the heat runs out below it: it is reached only when heat is
+// left at the melting point itself.  A melting point on the step is reached.
+bool SolidPlateauReached(const CalcState& s, int k, double heat) {
+  const double tm = s.products.terms[k].tm;
+  if (!(tm <= s.temperature)) return false;
+  if (tm == s.temperature || tm <= s.temperature - 1) return true;
+  return SolidModelBalance(tm, s.sums, s.powers, s.fusionHeat) > heat;
+}
+
 }  // namespace
 
 int PrepareFiller(CalcState& s, double& netAmount) {
@@ -178,7 +189,7 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
         int k = pt.meltOrder[j];
         if (s.plateauDone[k]) continue;
         bool reached = strict ? MeltingPointReached(pt, k, s.temperature, heat, s.powers)
-                              : pt.terms[k].tm <= s.temperature;
+                              : SolidPlateauReached(s, k, heat);
         if (!reached) continue;
         // A melting plateau needs the data of the melt also for a product the
         // first estimate never reached.

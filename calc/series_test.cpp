@@ -28,6 +28,7 @@ std::map<std::string, db::ThermoData> HandData() {
       {"Frac", {30, 10, 0, 0, 0, 1000.5, 30, 10}},     // 76.6 % molten at x = 0
       {"Edge", {30.002, 10, 0, 0, 0, 3298.5, 1, 10}},  // x = 0: the heat ends at 3298.2 K
       {"Mid", {10, 10, 0, 0, 0, 305.5, 1, 10}},        // point 3 of the heat series: 305.67 K
+      {"Low", {10, 10, 0, 0, 0, 302.5, 1, 10}},        // point 2: 302.33 K, point 3: 305.67 K
   };
 }
 
@@ -194,22 +195,30 @@ TEST(HeatSeries, PlateausOf25And50PointsAtEachMeltingTemperature) {
 }
 
 TEST(HeatSeries, APlateauBetweenTwoKelvinStepsBeginsAtTheFirstHeatThatReachesIt) {
-  // Point 3 brings Mid to 305.67 K, past its melting point of 305.5 K; the
-  // melting model's search ends below it, at 305 K.  In both models the
-  // plateau begins with point 3's heat.
-  for (bool strict : {false, true}) {
-    SCOPED_TRACE(strict);
-    std::vector<SeriesPoint> shown;
-    SeriesResult r = RunHeatSeries(Prepare("1 R = 1 Mid"), Model(strict),
-                                   [&](const SeriesPoint& p) { shown.push_back(p); });
-    ASSERT_FALSE(r.error.has_value());
-    ASSERT_GT(shown.size(), 3u);
-    EXPECT_LT(shown[1].temperature, 305.5);
-    EXPECT_EQ(shown[2].temperature, 305.5);
-    const double heatStep = core::RoundReal6(-10000.0L / 300);
-    const double third = core::RoundReal6(static_cast<long double>(shown[1].heat) + heatStep);
-    const double step = strict ? 20 : 40;  // the fraction step of 1000 cal of fusion heat
-    EXPECT_EQ(shown[2].heat, core::RoundReal6(static_cast<long double>(third) - step));
+  // 10 cal/K of product and 33.33 cal a step: point 2 heats to 302.33 K,
+  // point 3 to 305.67 K.  Mid (305.5 K) is passed by point 3, where the
+  // melting model's search ends below it, at 305 K.  Low (302.5 K) lies
+  // inside the solid search's last kelvin step at point 2 (it lands on
+  // 303 K) but the heat ends below it.  In both models both plateaus begin
+  // with point 3's heat.
+  for (const char* product : {"Mid", "Low"}) {
+    const double tm = HandData().at(product).tm;
+    for (bool strict : {false, true}) {
+      SCOPED_TRACE(std::string(product) + (strict ? " melting model" : " solid model"));
+      std::vector<SeriesPoint> shown;
+      SeriesResult r = RunHeatSeries(Prepare(std::string("1 R = 1 ") + product), Model(strict),
+                                     [&](const SeriesPoint& p) { shown.push_back(p); });
+      ASSERT_FALSE(r.error.has_value());
+      ASSERT_GT(shown.size(), 3u);
+      const double heatStep = core::RoundReal6(-10000.0L / 300);
+      const double second = core::RoundReal6(-10.0L + heatStep);
+      EXPECT_EQ(shown[1].heat, second);
+      EXPECT_NE(shown[1].temperature, tm);
+      EXPECT_EQ(shown[2].temperature, tm);
+      const double third = core::RoundReal6(static_cast<long double>(second) + heatStep);
+      const double step = strict ? 20 : 40;  // the fraction step of 1000 cal of fusion heat
+      EXPECT_EQ(shown[2].heat, core::RoundReal6(static_cast<long double>(third) - step));
+    }
   }
 }
 
