@@ -58,16 +58,25 @@ struct Phase {
   double assigned_temperature = kReferenceTemperature;
   std::vector<Interval> intervals;  // ascending, contiguous; empty for an assigned-enthalpy record
   int line = 0;                     // line of the record's name in the file (1-based)
+  // First intervals left out because their range holds no temperature (a
+  // low end raised to 300 K above the high end by the file's 2021 revision).
+  int dropped_intervals = 0;
 
   bool liquid() const { return label == "L"; }
   double t_low() const { return intervals.empty() ? 0 : intervals.front().t_low; }
   double t_high() const { return intervals.empty() ? 0 : intervals.back().t_high; }
-  // Whether T lies in [t_low, t_high].
-  bool holds(double t) const { return !intervals.empty() && t >= t_low() && t <= t_high(); }
+  // Whether T lies in the range.  A range that starts at 300 K (the file's
+  // 2021 revision raised many low ends from below 298.15 K to 300 K) holds
+  // from 298.15 K: the polynomial was fitted there.
+  bool holds(double t) const {
+    if (intervals.empty()) return false;
+    double low = t_low() == 300.0 ? kReferenceTemperature : t_low();
+    return t >= low && t <= t_high();
+  }
 };
 
 struct Transition {
-  double temperature = 0;  // K: where the lower phase's range ends and the next begins
+  double temperature = 0;  // K: where the next phase's range begins
   std::size_t from = 0;    // index into Database::phases
   std::size_t to = 0;
   double enthalpy_step = 0;  // H(to) - H(from) at temperature, J/mol
@@ -81,8 +90,10 @@ struct Family {
 };
 
 struct Database {
-  std::vector<Phase> phases;     // every record, in file order (joined records once)
-  std::vector<Family> families;  // every condensed composition, in file order
+  std::vector<Phase> phases;  // every record, in file order (joined records once)
+  // Every composition of the condensed products, in file order (the
+  // reactant-only records after END PRODUCTS form no family).
+  std::vector<Family> families;
   std::optional<std::size_t> FindPhase(std::string_view name) const;
   // The family whose composition equals the given one (order and the
   // spelling of symbols' case do not matter; amounts compared to 1e-6).
