@@ -44,8 +44,8 @@ void AddCalcOptions(CLI::App* sub, CalcOptions& o, std::vector<std::string>& wor
       ->type_name("EQUATION");
   AddDataOption(sub, o.dataFile);
   sub->add_option("--t0", o.t0,
-                  "Initial temperature in K (default 298.15); below 1 K it becomes 10 K, then it "
-                  "is rounded to whole kelvin, a half to the even neighbour, as in the dialog")
+                  "Initial temperature in K, 298 to 6000 (default 298.15); it is rounded to whole "
+                  "kelvin, a half to the even neighbour, as in the dialog")
       ->type_name("K");
   sub->add_flag("--solid-model", o.solidModel,
                 "Solid model: the setting \"Strict use of cp(m)\" off (default: melting model)");

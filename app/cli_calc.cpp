@@ -60,6 +60,10 @@ int PrepareReaction(const CalcOptions& o, core::Settings& settings, calc::Reacti
     io.err << "pyroma: the initial temperature must be a number\n";
     return kExitBadInput;
   }
+  if (std::optional<calc::CalcError> refused = calc::CheckInitialTemperature(o.t0)) {
+    io.err << CalcErrorText(*refused, settings);
+    return kExitBadInput;
+  }
   const chem::EquationParse parse = chem::ParseEquation(o.equation);
   if (!parse.ok) {
     io.err << BadEquationText(o.equation, parse);

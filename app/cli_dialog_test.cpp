@@ -204,7 +204,7 @@ TEST_F(CalcBothWays, CalcPrintsTheRowsOfTheReactionWindow) {
       {"2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", true},
       {"1 Ti + 1 C = 1 TiC"},
       {"1 Ti + 2 B = 1 TiB2", true},
-      {"1 Ni + 1 Al = 1 NiAl", false, false, false, "0.5"},
+      {"1 Ni + 1 Al = 1 NiAl", false, false, false, "600.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.equation) + (c.solid ? " solid" : "") + (c.joule ? " joule" : "") +

@@ -195,8 +195,8 @@ TEST_F(CliTest, JsonFollowsTheOptions) {
       {{"--solid-model", "--joule"}, "solid", "J/mol", 298},
       {{"--t0", "298.5"}, "melting", "cal/mol", 298},  // a half goes to the even kelvin
       {{"--t0", "299.5"}, "melting", "cal/mol", 300},
-      {{"--t0", "0.5"}, "melting", "cal/mol", 10},
-      {{"--t0", "-5"}, "melting", "cal/mol", 10},
+      {{"--t0", "298"}, "melting", "cal/mol", 298},  // the ends of the data's range
+      {{"--t0", "6000"}, "melting", "cal/mol", 6000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.back());
@@ -366,6 +366,33 @@ TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
        1,
        "pyroma: the reaction equation has more than 66 characters\n"},
       {"empty", {"calc", "--data", data, ""}, 1, "pyroma: no reaction equation given\n"},
+      {"initial temperature below the data",
+       {"calc", "--data", data, "--t0", "1", "1 Ti + 2 Si = 1 TiSi2"},
+       1,
+       "pyroma: Initial temperature out of range\n"
+       " Initial temperature 1.00 K refused :\n"
+       " the heat-capacity data hold from 298 K (where\n"
+       " they start) up to 6000 K; below 298 K their\n"
+       " fits give no meaningful heat.\n"
+       " Allowed : 298 to 6000 K\n"},
+      {"initial temperature just below the data",
+       {"series", "heat", "--data", data, "--t0", "297.9", "1 Ti + 2 Si = 1 TiSi2"},
+       1,
+       "pyroma: Initial temperature out of range\n"
+       " Initial temperature 297.90 K refused :\n"
+       " the heat-capacity data hold from 298 K (where\n"
+       " they start) up to 6000 K; below 298 K their\n"
+       " fits give no meaningful heat.\n"
+       " Allowed : 298 to 6000 K\n"},
+      {"initial temperature above the data",
+       {"calc", "--data", data, "--t0", "9000", "1 Ti + 2 Si = 1 TiSi2"},
+       1,
+       "pyroma: Initial temperature out of range\n"
+       " Initial temperature 9000.00 K refused :\n"
+       " the heat-capacity data hold from 298 K (where\n"
+       " they start) up to 6000 K; below 298 K their\n"
+       " fits give no meaningful heat.\n"
+       " Allowed : 298 to 6000 K\n"},
       {"weight",
        {"weight", "H2O", "Xy2"},
        1,

@@ -36,6 +36,13 @@ ErrorWindowText DescribeError(const CalcError& e, const core::Settings& settings
                 " (" + e.reason + ")", " Your options are : ", " A) Enter another reaction",
                 " B) Check the thermodynamic data"};
       break;
+    case CalcError::Kind::kInitialTemperature:
+      w.title = " Initial temperature out of range ";
+      w.rows = {" Initial temperature " + core::FixedText(e.temperature, 1, 2) + " K refused :",
+                " the heat-capacity data hold from 298 K (where",
+                " they start) up to 6000 K; below 298 K their", " fits give no meaningful heat.",
+                " Allowed : 298 to 6000 K"};
+      break;
   }
   return w;
 }

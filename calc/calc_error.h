@@ -14,10 +14,11 @@ namespace calc {
 
 struct CalcError {
   enum class Kind {
-    kNoReactantData,  // formula not in the data file
-    kNoProductData,   // formula and reason ("not found", "no a,b,c,d", ...)
-    kNotExothermic,   // heat: the heat of reaction in kcal (kJ), before the factor 1000
-    kOutOfRange,      // a search left 1..20000 K with no product to blame; temperature: where
+    kNoReactantData,      // formula not in the data file
+    kNoProductData,       // formula and reason ("not found", "no a,b,c,d", ...)
+    kNotExothermic,       // heat: the heat of reaction in kcal (kJ), before the factor 1000
+    kOutOfRange,          // a search left 1..20000 K with no product to blame; temperature: where
+    kInitialTemperature,  // temperature: the typed initial temperature, outside 298..6000 K
   };
   Kind kind = Kind::kNoProductData;
   std::string formula;

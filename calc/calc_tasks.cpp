@@ -42,8 +42,21 @@ double AskInitialTemperature(ui::Console& c) {
   c.screen.SetTextColor(ui::kWhite);
   const std::array<ui::EntryField, 1> fields = {
       ui::RealField(2, 7, "Initial temperature (K) ", 7, 2)};
-  std::array<std::uint8_t, 6> value = *core::EncodeReal6(kDefaultInitialTemperature);
-  ui::EditFields(c, value.data(), fields, 70);
+  const std::array<std::uint8_t, 6> byDefault = *core::EncodeReal6(kDefaultInitialTemperature);
+  std::array<std::uint8_t, 6> value = byDefault;
+  const std::uint8_t attr = c.screen.TextAttr();
+  for (;;) {
+    ui::EditFields(c, value.data(), fields, 70);
+    // A field left empty (Esc clears it to 0) takes the default again.
+    if (core::DecodeReal6(value) == 0) {
+      value = byDefault;
+      ui::ShowFields(c, value.data(), fields);
+    }
+    std::optional<CalcError> refused = CheckInitialTemperature(core::DecodeReal6(value));
+    if (!refused) break;
+    ShowCalcError(c, *refused, {});
+    c.screen.SetTextAttr(attr);
+  }
   ui::WriteLn(c);
   return core::DecodeReal6(value);
 }

@@ -26,7 +26,9 @@ namespace calc {
 
 // Clears rows 7 to 10 from column 2, shows the field "Initial temperature (K) "
 // (7 wide, 2 decimals, 298.15 to start with) on row 7, lets the user edit it
-// and ends the line.  Returns the value as typed (rounding is the data's job).
+// and ends the line.  A field left at 0 (Esc clears it) shows 298.15 again;
+// a value outside 298..6000 K is refused in its error window and asked for
+// again.  Returns the value as typed (rounding is the data's job).
 double AskInitialTemperature(ui::Console& c);
 
 // The red error windows of the calculation, each waiting for Esc.

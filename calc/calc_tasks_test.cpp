@@ -287,6 +287,30 @@ TEST_F(ReactionTaskTest, TypedInitialTemperatureIsRoundedHalfToEven) {
   EXPECT_EQ(Row(keys.shots.back(), 7).substr(0, 32), " Initial temperature (K)  299.50");
 }
 
+TEST_F(ReactionTaskTest, AnInitialTemperatureOutsideTheDataIsRefusedAndAskedAgain) {
+  settings.equationText = core::kDemoEquation;
+  // 1 K and 9000 K are refused in turn; Esc then leaves the field empty, and
+  // Enter takes the default again.
+  keys.script.Enter().Text("Y").Esc().Text("1").Enter().Esc();
+  keys.script.Esc().Text("9000").Enter().Esc();
+  keys.script.Esc().Enter().Text("T");
+  Task();
+  std::vector<const platform::Screen*> refusals;
+  for (const platform::Screen& s : keys.shots)
+    if (s.RowText(12).find(" Initial temperature out of range ") != std::string::npos)
+      refusals.push_back(&s);
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_EQ(Inner(*refusals[0], 15, 12, 63, 2), Pad(" Initial temperature 1.00 K refused :", 47));
+  EXPECT_EQ(Inner(*refusals[0], 15, 12, 63, 6), Pad(" Allowed : 298 to 6000 K", 47));
+  EXPECT_EQ(Inner(*refusals[1], 15, 12, 63, 2),
+            Pad(" Initial temperature 9000.00 K refused :", 47));
+  // Asked again with the refused value in the field, ready to edit.
+  EXPECT_EQ(Row(*(refusals[0] + 1), 7).substr(0, 32), " Initial temperature (K)       1");
+  ASSERT_TRUE(plotted.has_value());
+  EXPECT_EQ(plotted->initialTemperature, 298);
+  EXPECT_EQ(Row(keys.shots.back(), 7).substr(0, 32), " Initial temperature (K)  298.15");
+}
+
 TEST_F(ReactionTaskTest, ACalculationThatStopsShowsItsWindow) {
   // A product whose heat capacity is too small for the heat: the search
   // passes 20000 K and stops there.

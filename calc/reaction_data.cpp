@@ -35,6 +35,11 @@ ThermoLookup DataFileLookup(const core::Settings& settings, const db::CompoundIn
   };
 }
 
+std::optional<CalcError> CheckInitialTemperature(double typed) {
+  if (typed >= kMinInitialTemperature && typed <= kMaxInitialTemperature) return std::nullopt;
+  return CalcError{CalcError::Kind::kInitialTemperature, "", "", 0, typed};
+}
+
 double RoundInitialTemperature(double typed) {
   double t = typed < 1.0 ? 10.0 : typed;
   return R6(std::nearbyint(t));  // the default rounding mode sends halves to even

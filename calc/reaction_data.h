@@ -24,6 +24,14 @@
 namespace calc {
 
 inline constexpr double kDefaultInitialTemperature = 298.15;
+// The range of the heat-capacity data: the fits start at 298 K and are not
+// meant beyond 6000 K.  A typed initial temperature outside it is refused.
+inline constexpr double kMinInitialTemperature = 298;
+inline constexpr double kMaxInitialTemperature = 6000;
+
+// The refusal of a typed initial temperature outside the data's range (or
+// not a number), or nothing.
+std::optional<CalcError> CheckInitialTemperature(double typed);
 
 // The data of one species in the user's energy unit, or nullopt when the data
 // file has no record of it.  Called once per species, when it is needed.
