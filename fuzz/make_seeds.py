@@ -227,6 +227,9 @@ def main():
         (1, b"\x1bx\x1b1\x1b\x1b\x1b[?1;2c\x1b[200~paste\x1b[201~\x1b[M abc"),
         (1, b"\x1b[1;5\x1b[\x1bO\x1b\xe2\x94"),
         (3, b"\x1b"),
+        # Terminal answers among keys: kitty graphics, DCS, OSC with BEL, a mode report.
+        (1, b"a\x1b_Gi=31;OK\x1b\\\x1b[?62;4c\x1bP>|t 1\x1b\\\x1b]11;rgb:0/0/0\x07\x1b[?2026;2$yb"),
+        (5, b"\x1b_Gi=31;ENOTSUPPORTED\x1bP\x1b]\x1b_\x1bPq#0\x1b"),
     ]
     for i, (flags, b) in enumerate(keys):
         write("key_translate", "k%02d" % i, bytes([flags]) + b)
@@ -250,7 +253,8 @@ def main():
     write_dict("key_translate", ["\x1b", "\x1b[", "\x1bO", "\x1b[[", "~", "^", "@", "$", ";", ";2", ";3",
                                  ";5", ";7", "1", "5", "15", "24", "200", "?", "A", "B", "C", "D", "H",
                                  "F", "P", "Z", "a", "\x03", "\x7f", "\x00", "\xc3\xa9", "\xe2\x94\x80",
-                                 "\xf0\x9f\x98\x80", "\x80", "\xff"])
+                                 "\xf0\x9f\x98\x80", "\x80", "\xff", "\x1bP", "\x1b]", "\x1b_",
+                                 "\x1b\\", "\x07", "\x1b_Gi=31;OK\x1b\\"])
 
 
 if __name__ == "__main__":

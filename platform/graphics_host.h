@@ -21,6 +21,8 @@ class GraphicsHost {
   virtual int Lines() const = 0;
   // True when the terminal said it can show sixel graphics.
   virtual bool SupportsSixel() const = 0;
+  // True when the terminal answered the kitty graphics query.
+  virtual bool SupportsKitty() const { return false; }
 };
 
 }  // namespace platform

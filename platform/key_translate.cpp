@@ -174,7 +174,7 @@ DecodedKey DecodeCsi(std::string_view in, bool complete) {
       digits = false;
     } else if (b >= 0x3C && b <= 0x3F) {
       privateMarker = true;  // answers (DA, mouse), never keys
-    } else if (b >= 0x20 && b <= 0x2F && b != '$') {
+    } else if (b >= 0x20 && b <= 0x2F && (b != '$' || privateMarker)) {
       privateMarker = true;  // intermediates: no key uses them
     } else {
       break;  // the final byte ('$' ends rxvt's shifted keys)
@@ -262,6 +262,27 @@ DecodedKey DecodeHigh(std::string_view in, bool utf8, bool complete) {
   return code ? Key(len, {*code}) : Nothing(len);
 }
 
+// Terminals answer queries with control strings: DCS (ESC P), OSC (ESC ]),
+// PM (ESC ^) and APC (ESC _, the kitty graphics answers), each ended by ST
+// (ESC \\) and, for OSC, also by BEL.  Such a string is no key.  Until its end
+// arrives it may still be a key typed (Alt+Shift+P is ESC P); a string longer
+// than any answer, or one cut off, is taken as the keys typed.
+constexpr std::size_t kLongestAnswer = 4096;
+
+bool StartsControlString(char c) {
+  return c == 'P' || c == ']' || c == '^' || c == '_';
+}
+
+// Bytes up to and with the string's end, 0 when the end is not (yet) there.
+std::size_t ControlStringLength(std::string_view in) {
+  const std::string_view window = in.substr(0, kLongestAnswer);
+  for (std::size_t i = 2; i < window.size(); ++i) {
+    if (window[i] == '\a' && in[1] == ']') return i + 1;
+    if (window[i] == '\x1b' && i + 1 < window.size() && window[i + 1] == '\\') return i + 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 DecodedKey DecodeKey(std::string_view in, bool utf8, bool complete) {
@@ -283,6 +304,10 @@ DecodedKey DecodeKey(std::string_view in, bool utf8, bool complete) {
   char next = in[1];
   if (next == '[') return DecodeCsi(in, complete);
   if (next == 'O') return DecodeSs3(in, complete);
+  if (StartsControlString(next)) {
+    if (std::size_t n = ControlStringLength(in)) return Nothing(n);
+    if (!complete && in.size() < kLongestAnswer) return Nothing(0);
+  }
   if (int s = AltScan(next); s != 0) return Ext(2, s);
   return Key(1, {27});  // Esc, then whatever followed it on its own
 }
@@ -300,18 +325,24 @@ std::vector<int> DecodeKeys(std::string& buffer, bool utf8, bool complete) {
   return codes;
 }
 
-std::optional<bool> AnswerShowsSixel(std::string_view input) {
+std::optional<GraphicsAnswers> FindGraphicsAnswers(std::string_view input) {
   std::size_t start = input.find("\x1b[?");
   if (start == std::string_view::npos) return std::nullopt;
   std::size_t end = input.find('c', start);
   if (end == std::string_view::npos) return std::nullopt;
+  GraphicsAnswers a;
+  a.kitty = input.substr(0, start).find("\x1b_Gi=31;OK\x1b\\") != std::string_view::npos;
   std::string_view params = input.substr(start + 3, end - start - 3);
   for (;;) {
     std::size_t semi = params.find(';');
-    if (params.substr(0, semi) == "4") return true;
-    if (semi == std::string_view::npos) return false;
+    if (params.substr(0, semi) == "4") {
+      a.sixel = true;
+      break;
+    }
+    if (semi == std::string_view::npos) break;
     params.remove_prefix(semi + 1);
   }
+  return a;
 }
 
 }  // namespace platform

@@ -6,6 +6,9 @@
 // and the Linux console are understood, with their modifier forms; a lone
 // Esc byte is the Esc key as soon as the caller says no more bytes follow,
 // which is how Esc comes at once instead of after a curses escape delay.
+// The terminal's answers to queries (device attributes, mode reports, DCS,
+// OSC and APC strings such as the kitty graphics answers) decode to no key,
+// so that no answer ever reaches a dialog as Esc and letters.
 #pragma once
 
 #include <cstddef>
@@ -50,9 +53,20 @@ DecodedKey DecodeKey(std::string_view input, bool utf8, bool complete);
 // unfinished sequence, erasing what was used; returns the codes in order.
 std::vector<int> DecodeKeys(std::string& buffer, bool utf8, bool complete);
 
-// Looks in `input` for the terminal's answer to the primary device
-// attributes query ("ESC [ ? 62 ; 4 ; 22 c").  Returns null while no whole
-// answer is there, otherwise whether it lists 4, the mark of sixel graphics.
-std::optional<bool> AnswerShowsSixel(std::string_view input);
+// The start-up question to the terminal: the kitty graphics query (a 1x1
+// image that is only checked, never stored), then the primary device
+// attributes.  Every terminal answers the second; one that speaks the kitty
+// protocol answers the first before it, the others ignore it.
+inline constexpr std::string_view kGraphicsQuery =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+
+struct GraphicsAnswers {
+  bool sixel = false;  // the device attributes list 4
+  bool kitty = false;  // the kitty query was answered OK
+};
+// Looks in `input` for the answers to kGraphicsQuery ("ESC _ G i=31;OK ESC
+// \" and "ESC [ ? 62 ; 4 ; 22 c").  Null while the device attributes have not
+// come whole.
+std::optional<GraphicsAnswers> FindGraphicsAnswers(std::string_view input);
 
 }  // namespace platform

@@ -159,7 +159,31 @@ TEST(KeyTranslate, TerminalAnswersAreNoKeys) {
       {"focus in", "\x1b[I", {}},
       {"keypad enter", "\x1bOM", {13}},
       {"keypad digit", "\x1bOq", {'1'}},
+      {"mode report", "\x1b[?2026;2$y", {}},
+      {"kitty graphics answer", "\x1b_Gi=31;OK\x1b\\", {}},
+      {"kitty graphics refusal", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\x", {'x'}},
+      {"dcs answer", "\x1bP>|term 1.0\x1b\\", {}},
+      {"osc colour answer, bel", "\x1b]11;rgb:0000/0000/0000\a", {}},
+      {"osc colour answer, st", "a\x1b]10;rgb:ffff/ffff/ffff\x1b\\b", {'a', 'b'}},
+      {"kitty then device attributes", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", {}},
+      {"answer in pieces waits for its end", "\x1b_Gi=31;O", {}, "\x1b_Gi=31;O", false},
+      {"answer with an escape inside", "\x1bPx\x1b[Ay\x1b\\", {}},
+      // Without an end it was typed: Alt+Shift+P, or Esc and the characters.
+      {"alt+shift+p", "\x1bP", Ext(25)},
+      {"alt+shift+p and keys", "\x1bPab", {0, 25, 'a', 'b'}},
+      {"esc then underscore", "\x1b_G", {27, '_', 'G'}},
+      {"esc then bracket", "\x1b]", {27, ']'}},
   });
+}
+
+TEST(KeyTranslate, AnswerLongerThanAnyTerminalSendsIsTyped) {
+  // A paste of a megabyte must not be held back waiting for an end.
+  std::string buffer = "\x1b_" + std::string(5000, 'k');
+  std::vector<int> codes = DecodeKeys(buffer, true, false);
+  ASSERT_EQ(codes.size(), 5002u);
+  EXPECT_EQ(codes[0], 27);
+  EXPECT_EQ(codes[1], '_');
+  EXPECT_EQ(buffer, "");
 }
 
 TEST(KeyTranslate, CharactersBecomeCp437) {
@@ -188,19 +212,35 @@ TEST(KeyTranslate, DecodeKeyReportsBytesUsed) {
   EXPECT_EQ(DecodeKey("\x1b[", true, false).consumed, 0u);
 }
 
-TEST(KeyTranslate, DeviceAttributesAnswerTellsSixel) {
+TEST(KeyTranslate, StartAnswersTellSixelAndKitty) {
   struct Row {
     const char* input;
-    std::optional<bool> sixel;
+    std::optional<GraphicsAnswers> answers;  // {sixel, kitty}
   };
   const Row rows[] = {
-      {"\x1b[?62;4;22c", true},     {"\x1b[?4c", true},         {"\x1b[?62;22;4c", true},
-      {"\x1b[?1;2c", false},        {"\x1b[?62;14;44c", false}, {"ab\x1b[?64;4c", true},
-      {"\x1b[?62;4", std::nullopt}, {"", std::nullopt},         {"\x1b[A", std::nullopt},
+      {"\x1b[?62;4;22c", GraphicsAnswers{true, false}},
+      {"\x1b[?4c", GraphicsAnswers{true, false}},
+      {"\x1b[?62;22;4c", GraphicsAnswers{true, false}},
+      {"\x1b[?1;2c", GraphicsAnswers{false, false}},
+      {"\x1b[?62;14;44c", GraphicsAnswers{false, false}},
+      {"ab\x1b[?64;4c", GraphicsAnswers{true, false}},
+      {"\x1b_Gi=31;OK\x1b\\\x1b[?62;c", GraphicsAnswers{false, true}},
+      {"\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", GraphicsAnswers{true, true}},
+      {"\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62c", GraphicsAnswers{false, false}},
+      // An OK after the attributes belongs to nothing we asked.
+      {"\x1b[?62c\x1b_Gi=31;OK\x1b\\", GraphicsAnswers{false, false}},
+      {"\x1b_Gi=31;OK\x1b\\", std::nullopt},
+      {"\x1b[?62;4", std::nullopt},
+      {"", std::nullopt},
+      {"\x1b[A", std::nullopt},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.input);
-    EXPECT_EQ(AnswerShowsSixel(r.input), r.sixel);
+    SCOPED_TRACE(testing::PrintToString(std::string(r.input)));
+    std::optional<GraphicsAnswers> got = FindGraphicsAnswers(r.input);
+    ASSERT_EQ(got.has_value(), r.answers.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->sixel, r.answers->sixel);
+    EXPECT_EQ(got->kitty, r.answers->kitty);
   }
 }
 

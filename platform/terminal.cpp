@@ -33,7 +33,7 @@ namespace {
 constexpr int kEscWaitMs = 25;
 // A terminal that does not answer the device-attributes query is given up
 // after this long.
-constexpr int kSixelQueryMs = 300;
+constexpr int kGraphicsQueryMs = 300;
 // Long work that writes to the screen without reading keys still shows it
 // this often.
 constexpr std::int64_t kPresentIntervalMs = 100;
@@ -231,7 +231,7 @@ void Terminal::Start() {
   });
   erase();
   refresh();
-  QuerySixel();
+  QueryGraphics();
 }
 
 Terminal::~Terminal() {
@@ -483,23 +483,26 @@ void Terminal::WriteRaw(std::string_view bytes) {
   }
 }
 
-void Terminal::QuerySixel() {
-  // The answer stays in the input, where the key decoder drops it as no key;
-  // keys typed meanwhile stay there too.
-  WriteRaw("\x1b[c");
-  std::int64_t deadline = NowMs() + kSixelQueryMs;
+void Terminal::QueryGraphics() {
+  // The answers stay in the input, where the key decoder drops them as no
+  // keys; keys typed meanwhile stay there too.
+  WriteRaw(kGraphicsQuery);
+  std::int64_t deadline = NowMs() + kGraphicsQueryMs;
   for (;;) {
-    if (std::optional<bool> answer = AnswerShowsSixel(input_)) {
-      sixel_ = *answer;
-      return;
+    if (std::optional<GraphicsAnswers> answers = FindGraphicsAnswers(input_)) {
+      sixel_ = answers->sixel;
+      kitty_ = answers->kitty;
+      break;
     }
     std::int64_t left = deadline - NowMs();
-    if (left <= 0) return;
+    if (left <= 0) break;
     ReadAvailable(static_cast<int>(left));
-    if (gPendingSignal != 0) return;
+    if (gPendingSignal != 0) break;
     // A resize during the wait would make every later wait return at once.
     ApplyResize();
   }
+  // A terminal that does not know the kitty query may have printed it.
+  clearok(curscr, TRUE);
 }
 
 }  // namespace platform

@@ -73,6 +73,7 @@ class Terminal final : public Keyboard, public GraphicsHost {
   int Columns() const override { return columns_; }
   int Lines() const override { return lines_; }
   bool SupportsSixel() const override { return sixel_; }
+  bool SupportsKitty() const override { return kitty_; }
 
  private:
   Terminal(Screen& screen, struct screen* curses);
@@ -88,7 +89,7 @@ class Terminal final : public Keyboard, public GraphicsHost {
   void ReadInput(int timeoutMs);
   bool ReadAvailable(int timeoutMs);  // false on timeout or signal
   void TakeCodes(bool complete);
-  void QuerySixel();
+  void QueryGraphics();  // sixel_ and kitty_ from the terminal's answers
 
   enum class ColourMode { kNone, k8, k16 };
 
@@ -100,6 +101,7 @@ class Terminal final : public Keyboard, public GraphicsHost {
   bool graphics_ = false;
   bool utf8_ = false;
   bool sixel_ = false;
+  bool kitty_ = false;
   bool tooSmall_ = false;
   bool shadowValid_ = false;
   bool noticeShown_ = false;

@@ -29,6 +29,8 @@ e2e_keys a Z 1 Escape Enter BSpace Tab C-s \
   Up Down Left Right Home End PPage NPage IC DC \
   C-Left C-Right C-Home C-End C-PPage C-NPage F1 F5 F10
 e2e_tmux send-keys -t e2e -l "é"
+# A terminal's answers (kitty graphics, a DCS string) among the keys are no keys.
+e2e_tmux send-keys -t e2e -H 1b 5f 47 69 3d 33 31 3b 4f 4b 1b 5c 1b 50 3e 7c 74 1b 5c
 e2e_keys q
 e2e_wait_exit 0 || fail "q did not end the probe cleanly"
 expected="97 90 49 27 13 8 9 19 0 72 0 80 0 75 0 77 0 71 0 79 0 73 0 81 0 82 0 83

@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
   screen.SetTextAttr(0x1E);
   screen.ClrScr();
   char line[64];
-  std::snprintf(line, sizeof line, "size %dx%d sixel %d", terminal->Columns(), terminal->Lines(),
-                terminal->SupportsSixel() ? 1 : 0);
+  std::snprintf(line, sizeof line, "size %dx%d sixel %d kitty %d", terminal->Columns(),
+                terminal->Lines(), terminal->SupportsSixel() ? 1 : 0,
+                terminal->SupportsKitty() ? 1 : 0);
   screen.WriteLn(line);
   screen.Write("\x82\xf8\xe1 keys:");  // é°ß: CP437 beyond ASCII
   for (;;) {
