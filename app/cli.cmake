@@ -5,6 +5,7 @@ find_package(nlohmann_json REQUIRED)
 
 pyroma_library(pyroma_cli
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_calc.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/cli_batch.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cli_db.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_output.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cli_plot.cpp
   DEPS pyroma_calc pyroma_chem pyroma_db pyroma_db_text pyroma_platform pyroma_core
@@ -20,6 +21,7 @@ target_compile_definitions(pyroma_cli PRIVATE PYROMA_CLI_HAVE_PLOT=${pyroma_cli_
 
 pyroma_tests(cli_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_dialog_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/cli_batch_test.cpp
   DEPS pyroma_cli pyroma_chem_tasks pyroma_calc_tasks)
 target_compile_definitions(cli_tests PRIVATE
   PYROMA_CLI_TESTDATA="${CMAKE_CURRENT_LIST_DIR}/testdata")

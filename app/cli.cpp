@@ -36,12 +36,25 @@ void AddDataOption(CLI::App* sub, std::string& dataFile) {
       ->type_name("FILE");
 }
 
-void AddCalcOptions(CLI::App* sub, CalcOptions& o, std::vector<std::string>& words) {
-  sub->add_option("equation", words,
-                  "The reaction equation: coefficient, formula, operator, e.g. "
-                  "\"1 Ti + 2 Si = 1 TiSi2\" (at most 5 species a side, 66 characters)")
-      ->required()
-      ->type_name("EQUATION");
+// batchFile: the command takes --batch FILE instead of an equation.
+void AddCalcOptions(CLI::App* sub, CalcOptions& o, std::vector<std::string>& words,
+                    std::string* batchFile = nullptr) {
+  CLI::Option* equation =
+      sub->add_option("equation", words,
+                      "The reaction equation: coefficient, formula, operator, e.g. "
+                      "\"1 Ti + 2 Si = 1 TiSi2\" (at most 5 species a side, 66 characters)")
+          ->type_name("EQUATION");
+  if (!batchFile) {
+    equation->required();
+  } else {
+    sub->add_option("--batch", *batchFile,
+                    "One case a line from FILE (- for standard input): an equation, or an "
+                    "equation, a tab and t0; blank lines and lines starting with # are skipped. "
+                    "Writes a CSV row (with --json a JSON object) for each; the options apply "
+                    "to every line")
+        ->type_name("FILE")
+        ->excludes(equation);
+  }
   AddDataOption(sub, o.dataFile);
   sub->add_option("--t0", o.t0,
                   "Initial temperature in K, 298 to 6000 (default 298.15); it is rounded to whole "
@@ -73,7 +86,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   std::vector<std::string> calcWords;
   CLI::App* calcCmd = app.add_subcommand(
       "calc", "Single-step calculation: prints the result rows of the reaction window");
-  AddCalcOptions(calcCmd, calcOptions, calcWords);
+  AddCalcOptions(calcCmd, calcOptions, calcWords, &calcOptions.batchFile);
 
   CLI::App* seriesCmd =
       app.add_subcommand("series", "A series as CSV (point, temperature, diluent amount or heat)");
@@ -144,6 +157,12 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
   cli::Streams io{out, err};
   if (calcCmd->parsed()) {
+    calcOptions.batch = calcCmd->get_option("--batch")->count() > 0;
+    if (!calcOptions.batch && calcWords.empty()) {
+      err << "pyroma: calc needs an EQUATION or --batch FILE\nRun with --help for more "
+             "information.\n";
+      return kExitBadInput;
+    }
     calcOptions.equation = JoinWords(calcWords);
     return cli::RunCalc(calcOptions, io);
   }

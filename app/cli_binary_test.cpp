@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,10 @@ class CliBinaryTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the binary in dir_; stdoutPath empty: captured in a file of dir_.
-  Outcome Run(const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
+  // Runs the binary in dir_; stdoutPath empty: captured in a file of dir_;
+  // stdinPath empty: the test's own standard input.
+  Outcome Run(const std::vector<std::string>& args, const std::string& stdoutPath = {},
+              const std::string& stdinPath = {}) {
     const fs::path out = stdoutPath.empty() ? dir_ / ".out" : fs::path(stdoutPath);
     const fs::path err = dir_ / ".err";
     std::vector<std::string> argvText = {PYROMA_BINARY};
@@ -55,6 +58,11 @@ class CliBinaryTest : public ::testing::Test {
       int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (o < 0 || e < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(127);
+      if (!stdinPath.empty()) {
+        int i = ::open(stdinPath.c_str(), O_RDONLY);
+        if (i < 0) ::_exit(127);
+        ::dup2(i, 0);
+      }
       ::dup2(o, 1);
       ::dup2(e, 2);
       ::execv(argv[0], argv.data());
@@ -104,6 +112,29 @@ TEST_F(CliBinaryTest, AStandardOutputThatCannotBeWrittenIsAnIoError) {
   Outcome o = Run({"series", "heat", kDemo}, "/dev/full");
   EXPECT_EQ(o.code, 2);
   EXPECT_EQ(o.err, "pyroma: cannot write the standard output\n");
+}
+
+TEST_F(CliBinaryTest, BatchFromStandardInput) {
+  fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
+  std::ofstream(dir_ / "in.txt") << "1 Ti + 2 B = 1 TiB2\n1 Ti + 1 C = 1 TiC\n";
+  Outcome o = Run({"calc", "--batch", "-"}, {}, (dir_ / "in.txt").string());
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  std::istringstream rows(o.out);
+  std::string header, first, second, more;
+  std::getline(rows, header);
+  std::getline(rows, first);
+  std::getline(rows, second);
+  EXPECT_EQ(header,
+            "line,equation,t0_K,adiabatic_temperature_K,state,heat_of_reaction_kcal,"
+            "molten_fractions,message");
+  EXPECT_TRUE(first.starts_with("1,1 Ti + 2 B = 1 TiB2,298,")) << first;
+  EXPECT_TRUE(second.starts_with("2,1 Ti + 1 C = 1 TiC,298,")) << second;
+  EXPECT_FALSE(std::getline(rows, more));
+
+  Outcome full = Run({"calc", "--batch", "in.txt"}, "/dev/full");
+  EXPECT_EQ(full.code, 2);
+  EXPECT_EQ(full.err, "pyroma: cannot write the standard output\n");
 }
 
 TEST_F(CliBinaryTest, VersionAndHelp) {

@@ -2,11 +2,12 @@
 // without its windows.  The steps are the dialog's, in its order: parse,
 // balance check (when on), diluents, data lookup in the data file, reaction
 // data, then the single step or a series.
+#include "app/cli_calc.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "app/cli_commands.h"
 #include "app/cli_plot.h"
 #include "calc/reaction_data.h"
 #include "calc/series.h"
@@ -14,6 +15,7 @@
 #include "chem/balance.h"
 #include "chem/equation.h"
 #include "db/thermo_file.h"
+#include "platform/file_io.h"
 
 namespace app::cli {
 namespace {
@@ -31,6 +33,70 @@ std::string SmallUnit(const core::Settings& s) {
   return s.unitName + "/mol";
 }
 
+// The input's own checks, parse, balance (when on) and diluents: everything
+// before the data file.  Returns the refusal's text, or nullopt with reaction set.
+std::optional<std::string> ReadReaction(const CalcOptions& o, const core::Settings& settings,
+                                        chem::Reaction& reaction) {
+  if (o.equation.empty()) return "pyroma: no reaction equation given\n";
+  if (o.equation.size() > core::kMaxEquationLength) {
+    return "pyroma: the reaction equation has more than " +
+           std::to_string(core::kMaxEquationLength) + " characters\n";
+  }
+  if (!std::isfinite(o.t0)) return "pyroma: the initial temperature must be a number\n";
+  if (std::optional<calc::CalcError> refused = calc::CheckInitialTemperature(o.t0))
+    return CalcErrorText(*refused, settings);
+  const chem::EquationParse parse = chem::ParseEquation(o.equation);
+  if (!parse.ok) return BadEquationText(o.equation, parse);
+  reaction = parse.reaction;
+  if (settings.checkBalance) {
+    const chem::BalanceCheck check = chem::CheckElementBalance(reaction);
+    if (check.outcome == chem::BalanceCheck::Outcome::kBadFormula)
+      return BadFormulaText(check.badFormula.formula, check.badFormula.Text());
+    if (check.outcome == chem::BalanceCheck::Outcome::kUnbalanced)
+      return UnbalancedText(check.symbol, check.sum);
+  }
+  chem::FindDiluents(reaction);
+  return std::nullopt;
+}
+
+// ReadReaction, then the data: kExitResult with out.data filled, or the
+// refusal's code and text in out.
+void PrepareReaction(const CalcOptions& o, const core::Settings& settings, SpeciesSource& species,
+                     CalcOutcome& out) {
+  chem::Reaction reaction;
+  if (std::optional<std::string> refusal = ReadReaction(o, settings, reaction)) {
+    out.code = kExitBadInput;
+    out.message = std::move(*refusal);
+    return;
+  }
+  if (!species.Open(out.message)) {
+    out.code = kExitIoError;
+    return;
+  }
+  calc::AssembleOutcome assembled = calc::AssembleReactionData(reaction, o.t0, species.Lookup());
+  if (assembled.error) {
+    out.code = kExitBadInput;
+    out.message = CalcErrorText(*assembled.error, settings);
+    return;
+  }
+  out.data = std::move(assembled.data);
+  out.assembled = true;
+}
+
+void AddCommonJson(ordered_json& j, const CalcOptions& o, const core::Settings& s,
+                   const calc::ReactionData& d) {
+  j["equation"] = o.equation;
+  j["dataFile"] = s.dataFileName;
+  j["model"] = s.strictCpm ? "melting" : "solid";
+  j["energyUnit"] = s.unitName;
+  j["balanceChecked"] = s.checkBalance;
+  j["initialTemperature"] = Figure(d.powers.t0, "K");
+  j["heatOfReaction"] = Figure(d.standardHeat, KiloUnit(s));
+  j["reactionHeat"] = Figure(d.reactionHeat, SmallUnit(s));
+}
+
+}  // namespace
+
 const char* StateName(calc::ProductState state) {
   switch (state) {
     case calc::ProductState::kSolid:
@@ -43,95 +109,56 @@ const char* StateName(calc::ProductState state) {
   return "";
 }
 
-// Everything before the calculation proper.  Returns kExitResult with data
-// filled, or the exit code after the message has been written.
-int PrepareReaction(const CalcOptions& o, core::Settings& settings, calc::ReactionData& data,
-                    Streams io) {
-  if (o.equation.empty()) {
-    io.err << "pyroma: no reaction equation given\n";
-    return kExitBadInput;
-  }
-  if (o.equation.size() > core::kMaxEquationLength) {
-    io.err << "pyroma: the reaction equation has more than " << core::kMaxEquationLength
-           << " characters\n";
-    return kExitBadInput;
-  }
-  if (!std::isfinite(o.t0)) {
-    io.err << "pyroma: the initial temperature must be a number\n";
-    return kExitBadInput;
-  }
-  if (std::optional<calc::CalcError> refused = calc::CheckInitialTemperature(o.t0)) {
-    io.err << CalcErrorText(*refused, settings);
-    return kExitBadInput;
-  }
-  const chem::EquationParse parse = chem::ParseEquation(o.equation);
-  if (!parse.ok) {
-    io.err << BadEquationText(o.equation, parse);
-    return kExitBadInput;
-  }
-  chem::Reaction reaction = parse.reaction;
-  if (settings.checkBalance) {
-    const chem::BalanceCheck check = chem::CheckElementBalance(reaction);
-    if (check.outcome == chem::BalanceCheck::Outcome::kBadFormula) {
-      io.err << BadFormulaText(check.badFormula.formula, check.badFormula.Text());
-      return kExitBadInput;
-    }
-    if (check.outcome == chem::BalanceCheck::Outcome::kUnbalanced) {
-      io.err << UnbalancedText(check.symbol, check.sum);
-      return kExitBadInput;
-    }
-  }
-  chem::FindDiluents(reaction);
+SpeciesSource::SpeciesSource(const core::Settings& settings) : settings_(settings) {}
 
+bool SpeciesSource::Open(std::string& message) {
+  if (open_) return true;
   // The interactive index load creates a missing data file; a script that
   // names a wrong file must hear about it instead.
-  if (!CheckReadable(settings.dataFileName, io.err)) return kExitIoError;
-  db::CompoundIndex index;
-  db::LoadCompoundIndex(settings, index);
-  calc::AssembleOutcome assembled =
-      calc::AssembleReactionData(reaction, o.t0, calc::DataFileLookup(settings, index));
-  if (assembled.error) {
-    io.err << CalcErrorText(*assembled.error, settings);
-    return kExitBadInput;
+  platform::File file;
+  if (platform::IoStatus s =
+          platform::OpenFile(settings_.dataFileName, platform::OpenMode::kRead, &file);
+      !s) {
+    message = CannotOpenText(settings_.dataFileName, s.err);
+    return false;
   }
-  data = std::move(assembled.data);
-  return kExitResult;
+  db::LoadCompoundIndex(settings_, index_);
+  open_ = true;
+  return true;
 }
 
-ordered_json CommonJson(const CalcOptions& o, const core::Settings& s,
-                        const calc::ReactionData& d) {
-  ordered_json j;
-  j["equation"] = o.equation;
-  j["dataFile"] = s.dataFileName;
-  j["model"] = s.strictCpm ? "melting" : "solid";
-  j["energyUnit"] = s.unitName;
-  j["balanceChecked"] = s.checkBalance;
-  j["initialTemperature"] = Figure(d.powers.t0, "K");
-  j["heatOfReaction"] = Figure(d.standardHeat, KiloUnit(s));
-  j["reactionHeat"] = Figure(d.reactionHeat, SmallUnit(s));
-  return j;
+calc::ThermoLookup SpeciesSource::Lookup() {
+  return [this](const std::string& formula) -> std::optional<db::ThermoData> {
+    auto it = read_.find(formula);
+    if (it == read_.end()) {
+      const int k = db::FindCompound(index_, formula);
+      std::optional<db::ThermoData> data;
+      if (k != 0) data = db::ReadThermoData(settings_, k);
+      it = read_.emplace(formula, data).first;
+    }
+    return it->second;
+  };
 }
 
-}  // namespace
-
-int RunCalc(const CalcOptions& o, Streams io) {
-  core::Settings settings = CommandSettings(o);
-  calc::ReactionData data;
-  if (int code = PrepareReaction(o, settings, data, io); code != kExitResult) return code;
-
-  const calc::SingleStepResult r = calc::RunSingleStep(data, settings);
-  // After a refusal too: the window shows the rows written before it.
-  if (!o.json) {
-    for (const std::string& line : r.lines) io.out << line << "\n";
-    if (!FlushedOk(io)) return kExitIoError;
+CalcOutcome ComputeCalc(const CalcOptions& o, const core::Settings& settings,
+                        SpeciesSource& species) {
+  CalcOutcome out;
+  PrepareReaction(o, settings, species, out);
+  if (!out.assembled) return out;
+  out.result = calc::RunSingleStep(out.data, settings);
+  out.solved = true;
+  if (out.result.error) {
+    out.code = kExitBadInput;
+    out.message = CalcErrorText(*out.result.error, settings);
   }
-  if (r.error) {
-    io.err << CalcErrorText(*r.error, settings);
-    return kExitBadInput;
-  }
-  if (!o.json) return kExitResult;
+  return out;
+}
 
-  ordered_json j = CommonJson(o, settings, data);
+void AddCalcJson(ordered_json& j, const CalcOptions& o, const core::Settings& settings,
+                 const CalcOutcome& outcome) {
+  const calc::ReactionData& data = outcome.data;
+  const calc::SingleStepResult& r = outcome.result;
+  AddCommonJson(j, o, settings, data);
   j["firstEstimate"] = Figure(r.firstEstimate, "K");
   j["adiabaticTemperature"] = Figure(r.temperature, "K");
   j["state"] = StateName(r.state);
@@ -146,14 +173,39 @@ int RunCalc(const CalcOptions& o, Streams io) {
   }
   j["products"] = std::move(products);
   j["lines"] = r.lines;
+}
+
+int RunCalc(const CalcOptions& o, Streams io) {
+  if (o.batch) return RunCalcBatch(o, io);
+  const core::Settings settings = CommandSettings(o);
+  SpeciesSource species(settings);
+  const CalcOutcome outcome = ComputeCalc(o, settings, species);
+  // After a refusal too: the window shows the rows written before it.
+  if (!o.json && outcome.solved) {
+    for (const std::string& line : outcome.result.lines) io.out << line << "\n";
+    if (!FlushedOk(io)) return kExitIoError;
+  }
+  if (outcome.code != kExitResult) {
+    io.err << outcome.message;
+    return outcome.code;
+  }
+  if (!o.json) return kExitResult;
+  ordered_json j;
+  AddCalcJson(j, o, settings, outcome);
   io.out << j.dump(2) << "\n";
   return FlushedOk(io) ? kExitResult : kExitIoError;
 }
 
 int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
-  core::Settings settings = CommandSettings(o.calc);
-  calc::ReactionData data;
-  if (int code = PrepareReaction(o.calc, settings, data, io); code != kExitResult) return code;
+  const core::Settings settings = CommandSettings(o.calc);
+  SpeciesSource species(settings);
+  CalcOutcome prepared;
+  PrepareReaction(o.calc, settings, species, prepared);
+  if (!prepared.assembled) {
+    io.err << prepared.message;
+    return prepared.code;
+  }
+  const calc::ReactionData& data = prepared.data;
 
   if (kind == SeriesKind::kFiller && !data.reaction.hasDiluent) {
     io.err << "pyroma: the filler series needs a diluent: a species on both sides of the "
@@ -179,7 +231,8 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
   }
 
   if (o.calc.json) {
-    ordered_json j = CommonJson(o.calc, settings, data);
+    ordered_json j;
+    AddCommonJson(j, o.calc, settings, data);
     j["series"] = kind == SeriesKind::kFiller ? "filler" : "heat";
     j["firstEstimate"] = Figure(r.firstEstimate, "K");
     j["stored"] = r.stored;

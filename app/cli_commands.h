@@ -33,6 +33,8 @@ struct CalcOptions {
   bool joule = false;
   bool noBalanceCheck = false;
   bool json = false;
+  bool batch = false;  // calc --batch: one case a line from batchFile ("-": standard input)
+  std::string batchFile;
 };
 
 struct SeriesOptions {
@@ -44,6 +46,9 @@ struct SeriesOptions {
 enum class SeriesKind { kHeat, kFiller };
 
 int RunCalc(const CalcOptions& o, Streams io);
+// calc --batch: every case of o.batchFile with the options of o, one CSV row
+// (or JSON object) a line; exit 1 when any line was refused.
+int RunCalcBatch(const CalcOptions& o, Streams io);
 int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io);
 int RunWeight(const std::vector<std::string>& formulas, bool json, Streams io);
 int RunDbList(const std::string& dataFile, bool joule, Streams io);

@@ -472,7 +472,8 @@ TEST_F(CliTest, HelpCoversEveryCommandAndOption) {
     std::vector<const char*> words;
   };
   const Case cases[] = {
-      {{"calc"}, {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check", "--json"}},
+      {{"calc"},
+       {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check", "--json", "--batch"}},
       {{"series", "heat"},
        {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check", "--json", "--csv",
         "--png"}},

@@ -1,0 +1,295 @@
+// pyroma calc --batch against pyroma calc run alone on each line: a table of
+// lines (refusals included) under several option sets, in CSV and in JSON.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+Outcome RunPyroma(std::vector<std::string> args) {
+  args.insert(args.begin(), "pyroma");
+  std::ostringstream out, err;
+  Outcome o;
+  o.code = RunCommandLine(args, out, err);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+// RFC 4180 records: quoted fields may hold commas, quotes and line ends.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+    } else if (c == '\n') {
+      row.push_back(field);
+      field.clear();
+      rows.push_back(row);
+      row.clear();
+    } else {
+      field += c;
+    }
+  }
+  return rows;
+}
+
+std::string Full(const json& figure) {
+  std::ostringstream s;
+  s.precision(17);
+  s << figure["value"].get<double>();
+  return s.str();
+}
+
+struct Line {
+  std::string equation;
+  std::string t0;  // the field after the tab; empty: none
+};
+
+// Results and every class of refusal, in the sample data.
+const std::vector<Line> kLines = {
+    {"1 Ti + 2 B = 1 TiB2", ""},
+    {"1 Ti + 1 C = 1 TiC", "1000"},
+    {"2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", ""},
+    {"1 ZrB2 + 2 Al + 1 WO3 + 1 C = 1 ZrB2 + 1 Al2O3 + 1 WC", ""},
+    {"1 Ti + 2 Si = 1 TiSi2", " 298.5 "},
+    {"1 Ni + 1 Al = 1 NiAl", "0.5"},    // t0 below the data
+    {"1 Ti + 1 Xx = 1 TiXx", ""},       // bad formula
+    {"1 Ti + 2 Si = 1 Ti", ""},         // unbalanced (passes without the check)
+    {"1 Ti + 2 Si + = 1 TiSi2", ""},    // bad equation, a caret line
+    {"1 TiSi2 = 1 Ti + 2 Si", ""},      // not exothermic
+    {"1 Ti + 1 B = 1 TiB", ""},         // no product data
+    {"1 Mo + 2 Si = 1 MoSi2", ""},      // no reactant data
+    {"", "500"},                        // no equation
+    {std::string(67, 'C'), ""},         // too long
+    {"1 Ti + 2 B = 1 TiB2", "5999.6"},  // the top of the data
+};
+
+class CalcBatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "pyroma_batch_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    fs::copy_file(fs::path(PYROMA_CLI_TESTDATA) / "sample.TRD", Path("sample.TRD"));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // The batch file of kLines, with comments, blank lines and CR LF ends in
+  // between; returns the line number of each case.
+  std::vector<int> WriteBatch(const std::string& name) {
+    std::ofstream f(Path(name), std::ios::binary);
+    std::vector<int> numbers;
+    int n = 0;
+    f << "# equation<TAB>t0\n\n";
+    n += 2;
+    for (std::size_t i = 0; i < kLines.size(); ++i) {
+      f << kLines[i].equation;
+      if (!kLines[i].t0.empty()) f << '\t' << kLines[i].t0;
+      f << (i % 3 == 1 ? "\r\n" : "\n");
+      numbers.push_back(++n);
+      if (i % 4 == 2) {
+        f << "   \n  # a comment after blanks\n";
+        n += 2;
+      }
+    }
+    return numbers;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CalcBatchTest, EveryRowIsWhatCalcGivesForTheLineAlone) {
+  const std::vector<std::vector<std::string>> optionSets = {
+      {}, {"--solid-model"}, {"--joule"}, {"--no-balance-check"}, {"--t0", "500"}};
+  const std::vector<int> numbers = WriteBatch("cases.txt");
+  for (const std::vector<std::string>& options : optionSets) {
+    std::string optionText;
+    for (const std::string& o : options) optionText += o + " ";
+    SCOPED_TRACE("options: " + optionText);
+    std::vector<std::string> args = {"calc", "--data", Path("sample.TRD")};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<std::string> batch = args;
+    batch.insert(batch.end(), {"--batch", Path("cases.txt")});
+    const Outcome csv = RunPyroma(batch);
+    batch.push_back("--json");
+    const Outcome jsonLines = RunPyroma(batch);
+    EXPECT_EQ(csv.err, "");
+    EXPECT_EQ(jsonLines.err, "");
+
+    const std::vector<std::vector<std::string>> rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), kLines.size() + 1);
+    const std::string heatColumn = options == std::vector<std::string>{"--joule"}
+                                       ? "heat_of_reaction_kJ"
+                                       : "heat_of_reaction_kcal";
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"line", "equation", "t0_K", "adiabatic_temperature_K",
+                                        "state", heatColumn, "molten_fractions", "message"}));
+    std::istringstream jsonIn(jsonLines.out);
+    bool anyRefused = false;
+    for (std::size_t i = 0; i < kLines.size(); ++i) {
+      const Line& line = kLines[i];
+      SCOPED_TRACE("line " + std::to_string(numbers[i]) + ": " + line.equation);
+      // The line's own t0 takes the place of --t0.
+      std::vector<std::string> alone = {"calc", "--data", Path("sample.TRD")};
+      for (std::size_t k = 0; k < options.size(); ++k) {
+        if (options[k] == "--t0" && !line.t0.empty())
+          ++k;
+        else
+          alone.push_back(options[k]);
+      }
+      if (!line.t0.empty()) {
+        const std::size_t a = line.t0.find_first_not_of(' ');
+        alone.insert(alone.end(),
+                     {"--t0", line.t0.substr(a, line.t0.find_last_not_of(' ') - a + 1)});
+      }
+      alone.push_back("--json");
+      alone.push_back(line.equation);
+      const Outcome single = RunPyroma(alone);
+
+      const std::vector<std::string>& row = rows[i + 1];
+      ASSERT_EQ(row.size(), 8u);
+      EXPECT_EQ(row[0], std::to_string(numbers[i]));
+      EXPECT_EQ(row[1], line.equation);
+      std::string jsonRow;
+      ASSERT_TRUE(std::getline(jsonIn, jsonRow));
+      json j = json::parse(jsonRow);
+      EXPECT_EQ(j["line"], numbers[i]);
+      j.erase("line");
+
+      if (single.code == 0) {
+        const json expected = json::parse(single.out);
+        EXPECT_EQ(j, expected);
+        EXPECT_EQ(row[2], Full(expected["initialTemperature"]));
+        EXPECT_EQ(row[3], Full(expected["adiabaticTemperature"]));
+        EXPECT_EQ(row[4], expected["state"]);
+        EXPECT_EQ(row[5], Full(expected["heatOfReaction"]));
+        std::string fractions;
+        for (const json& p : expected["products"])
+          fractions += (fractions.empty() ? "" : " ") + p["formula"].get<std::string>() + "=" +
+                       Full(p["moltenFraction"]);
+        EXPECT_EQ(row[6], fractions);
+        EXPECT_EQ(row[7], "");
+      } else {
+        anyRefused = true;
+        EXPECT_EQ(single.code, 1);
+        ASSERT_TRUE(single.err.starts_with("pyroma: ")) << single.err;
+        std::string message = single.err.substr(8);
+        message.pop_back();  // the last line end
+        EXPECT_EQ(row[7], message);
+        EXPECT_EQ(row[3] + row[4] + row[5] + row[6], "");
+        EXPECT_EQ(j, (json{{"equation", line.equation}, {"error", message}}));
+      }
+    }
+    std::string extra;
+    EXPECT_FALSE(std::getline(jsonIn, extra)) << extra;
+    EXPECT_TRUE(anyRefused);
+    EXPECT_EQ(csv.code, 1);
+    EXPECT_EQ(jsonLines.code, 1);
+  }
+}
+
+TEST_F(CalcBatchTest, ExitCodesAndTheLinesOfTheirOwn) {
+  std::ofstream(Path("good.txt")) << "1 Ti + 2 B = 1 TiB2\n# only results\n1 Ti + 1 C = 1 TiC";
+  std::ofstream(Path("t0.txt")) << "1 Ti + 2 B = 1 TiB2\twarm\n1 Ti + 2 B = 1 TiB2\t\n";
+  std::ofstream(Path("long.txt")) << std::string(100000, 'x') << "\n1 Ti + 1 C = 1 TiC\n";
+  std::ofstream(Path("empty.txt")) << "";
+  const std::string data = Path("sample.TRD");
+
+  // The last line needs no line end; every line has a result: exit 0.
+  Outcome good = RunPyroma({"calc", "--data", data, "--batch", Path("good.txt")});
+  EXPECT_EQ(good.code, 0);
+  EXPECT_EQ(ParseCsv(good.out).size(), 3u);
+  EXPECT_EQ(ParseCsv(good.out)[2][0], "3");
+
+  // A t0 that is not a number is refused; an empty one keeps --t0.
+  Outcome t0 = RunPyroma({"calc", "--data", data, "--t0", "400", "--batch", Path("t0.txt")});
+  EXPECT_EQ(t0.code, 1);
+  std::vector<std::vector<std::string>> rows = ParseCsv(t0.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][2], "");
+  EXPECT_EQ(rows[1][7], "the initial temperature must be a number, not \"warm\"");
+  EXPECT_EQ(rows[2][2], "400");
+  EXPECT_EQ(rows[2][7], "");
+
+  // A line of any length is refused without being held, and the run goes on.
+  Outcome longLine = RunPyroma({"calc", "--data", data, "--batch", Path("long.txt")});
+  EXPECT_EQ(longLine.code, 1);
+  rows = ParseCsv(longLine.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][1].size(), 4096u);
+  EXPECT_EQ(rows[1][7], "the line has more than 4096 characters");
+  EXPECT_EQ(rows[2][4], "partially molten");
+
+  Outcome empty = RunPyroma({"calc", "--data", data, "--batch", Path("empty.txt"), "--json"});
+  EXPECT_EQ(empty.code, 0);
+  EXPECT_EQ(empty.out, "");
+
+  // The input or the data file missing, or a folder: exit 2 before any row.
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case failures[] = {
+      {{"calc", "--data", data, "--batch", Path("none.txt")},
+       "pyroma: Could not open file " + Path("none.txt") + ": No such file or directory\n"},
+      {{"calc", "--data", data, "--batch", dir_.string()},
+       "pyroma: Could not open file " + dir_.string() + ": Is a directory\n"},
+      {{"calc", "--data", Path("none.TRD"), "--batch", Path("good.txt")},
+       "pyroma: Could not open file " + Path("none.TRD") + ": No such file or directory\n"},
+  };
+  for (const Case& c : failures) {
+    SCOPED_TRACE(c.err);
+    Outcome o = RunPyroma(c.args);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.err);
+  }
+
+  // An equation beside --batch, or neither: a usage error.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"calc", "--batch", Path("good.txt"), "1 Ti + 1 C = 1 TiC"},
+        std::vector<std::string>{"calc", "--data", data}}) {
+    Outcome o = RunPyroma(args);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(o.err.starts_with("pyroma: ")) << o.err;
+  }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,58 @@
+// One single-step calculation of the command line, shared by `pyroma calc`
+// and `pyroma calc --batch`: the batch runs every line through the same
+// function, so an option of calc acts on both alike.
+#pragma once
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/cli_commands.h"
+#include "calc/reaction_data.h"
+#include "calc/solver.h"
+#include "db/thermo_file.h"
+
+namespace app::cli {
+
+// The species of one data file for a run of calculations: the index is read
+// once (at Open), each record at its first lookup.
+class SpeciesSource {
+ public:
+  explicit SpeciesSource(const core::Settings& settings);
+  // Loads the index the first time; false when the file cannot be read,
+  // with the message in `message`.  I/O errors after the open take the
+  // fatal path, as everywhere in the data-file code.
+  bool Open(std::string& message);
+  // FindCompound + ReadThermoData, remembered per formula.  Open first.
+  calc::ThermoLookup Lookup();
+
+ private:
+  core::Settings settings_;
+  db::CompoundIndex index_;
+  bool open_ = false;
+  std::map<std::string, std::optional<db::ThermoData>, std::less<>> read_;
+};
+
+struct CalcOutcome {
+  int code = kExitResult;  // kExitResult, kExitBadInput or kExitIoError
+  std::string message;     // the refusal as calc writes it on standard error
+  bool assembled = false;  // data holds the reaction data
+  calc::ReactionData data;
+  bool solved = false;  // result holds the solve (with a refusal: the rows before it)
+  calc::SingleStepResult result;
+};
+
+// The steps of the reaction window in its order: the equation's checks,
+// parse, balance (when on), diluents, the data, the single step.
+CalcOutcome ComputeCalc(const CalcOptions& o, const core::Settings& settings,
+                        SpeciesSource& species);
+
+// Adds the fields of `calc --json` for a solved outcome without a refusal.
+void AddCalcJson(nlohmann::ordered_json& j, const CalcOptions& o, const core::Settings& settings,
+                 const CalcOutcome& outcome);
+
+// "solid", "partially molten", "melts down".
+const char* StateName(calc::ProductState state);
+
+}  // namespace app::cli
