@@ -173,13 +173,8 @@ TEST_F(CliBinaryTest, SeriesWritesCsvAndPicture) {
   const std::string csv = ReadFile(dir_ / "heat.csv");
   EXPECT_TRUE(csv.starts_with("point,temperature_K,heat_kcal\n1,298,0.010000000000005116\n"));
   EXPECT_TRUE(csv.ends_with("\n516,4131,324.79450000356883\n"));
-#if PYROMA_CLI_HAVE_PLOT
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_TRUE(ReadFile(dir_ / "heat.png").starts_with("\x89PNG\r\n\x1a\n"));
-#else
-  EXPECT_EQ(o.code, 2);
-  EXPECT_EQ(o.err, "pyroma: this build has no plot library: no PNG written\n");
-#endif
 }
 
 }  // namespace

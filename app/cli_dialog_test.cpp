@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/cli.h"
-#include "calc/calc_tasks.h"
-#include "chem/reaction_tasks.h"
 #include "db/thermo_file.h"
 #include "platform/test_keyboards.h"
+#include "tasks/calc_tasks.h"
+#include "tasks/reaction_tasks.h"
 #include "ui/console.h"
 
 namespace app {

@@ -3,9 +3,10 @@
 #include "app/main_menu.h"
 #include "app/program.h"
 #include "app/setup_menu.h"
-#include "calc/calc_tasks.h"
-#include "chem/formula_tasks.h"
-#include "db/db_tasks.h"
+#include "tasks/calc_tasks.h"
+#include "tasks/db_tasks.h"
+#include "tasks/formula_tasks.h"
+#include "tasks/plot_screen.h"
 #include "ui/help.h"
 
 namespace app {
@@ -16,7 +17,11 @@ MenuTable MainMenuTable() {
       {'U', 9, "Program utilities", [](Program& p) { UtilitiesMenu(p); }},
       {'D', 1, "Data entry and data base management", [](Program& p) { DatabaseMenu(p); }},
       {'C', 1, "Calculation of adiabatic temperature",
-       [](Program& p) { calc::ReactionTask(p.console, p.settings, p.index, p.reaction); }},
+       [](Program& p) {
+         calc::ReactionTask(
+             p.console, p.settings, p.index, p.reaction,
+             [](ui::Console& c, const calc::PlotData& data) { plot::PlotScreen(c, data); });
+       }},
       {'H', 1, "Help menu", [](Program& p) { ui::HelpMenu(p.console, p.settings.unitName); }},
       {'X', 2, "Exit program", {}},  // ends the main menu
   };

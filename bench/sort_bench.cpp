@@ -9,10 +9,10 @@
 #include <string>
 
 #include "core/settings.h"
-#include "db/db_tasks.h"
 #include "db/thermo_file.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "tasks/db_tasks.h"
 #include "ui/console.h"
 
 namespace {

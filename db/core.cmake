@@ -4,4 +4,4 @@ pyroma_library(pyroma_db
   DEPS pyroma_core pyroma_platform)
 pyroma_tests(db_tests
   SOURCES thermo_record_test.cpp thermo_file_test.cpp record_csv_test.cpp
-  DEPS pyroma_db)
+  DEPS pyroma_db pyroma_core pyroma_platform)

@@ -1,18 +1,13 @@
-# The database dialogs and the pure pieces under them.
+# The pure pieces under the database dialogs: collation and heap sort, list
+# and listing texts, the rewrite of the file in a new order.
 set(_dbt ${CMAKE_CURRENT_LIST_DIR})
-# pyroma_db_text: collation, heap sort, list and listing texts (no screen, no files).
-pyroma_library(pyroma_db_text SOURCES ${_dbt}/formula_sort.cpp ${_dbt}/record_listing.cpp
-               DEPS pyroma_core)
+target_sources(pyroma_db PRIVATE ${_dbt}/formula_sort.cpp ${_dbt}/record_listing.cpp
+               ${_dbt}/file_rewrite.cpp)
 pyroma_tests(db_text_tests SOURCES ${_dbt}/formula_sort_test.cpp ${_dbt}/record_listing_test.cpp
-             DEPS pyroma_db_text)
+             DEPS pyroma_db pyroma_core pyroma_platform)
 
-pyroma_library(pyroma_db_tasks
-  SOURCES ${_dbt}/file_rewrite.cpp ${_dbt}/printer_spool.cpp ${_dbt}/sort_task.cpp
-          ${_dbt}/record_mask.cpp ${_dbt}/delete_task.cpp ${_dbt}/list_tasks.cpp
-          ${_dbt}/print_task.cpp
-  DEPS pyroma_db_text pyroma_db pyroma_chem_tasks pyroma_ui)
-pyroma_tests(db_tasks_tests
-  SOURCES ${_dbt}/db_tasks_test_util.cpp ${_dbt}/file_rewrite_test.cpp ${_dbt}/sort_task_test.cpp
-          ${_dbt}/record_mask_test.cpp ${_dbt}/delete_task_test.cpp ${_dbt}/list_tasks_test.cpp
-          ${_dbt}/print_task_test.cpp
-  DEPS pyroma_db_tasks)
+# Test helpers for files of records and for the dialogs over them.
+pyroma_test_support(pyroma_db_testing SOURCES ${_dbt}/db_tasks_test_util.cpp
+                    DEPS pyroma_db pyroma_ui pyroma_platform pyroma_core)
+pyroma_tests(file_rewrite_tests SOURCES ${_dbt}/file_rewrite_test.cpp
+             DEPS pyroma_db_testing pyroma_db pyroma_ui pyroma_platform pyroma_core)

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "core/real6.h"
-#include "db/db_tasks.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "tasks/db_tasks.h"
 #include "ui/console.h"
 #include "ui/entry_field.h"
 

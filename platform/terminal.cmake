@@ -15,15 +15,16 @@ else()
   set(PYROMA_CURSES_LIB pyroma_curses)
 endif()
 
-pyroma_library(pyroma_terminal SOURCES
+set(_term_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/terminal.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/cp437.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/key_translate.cpp
-  DEPS pyroma_platform)
-target_link_libraries(pyroma_terminal PRIVATE ${PYROMA_CURSES_LIB})
-target_compile_definitions(pyroma_terminal PRIVATE NCURSES_WIDECHAR=1 _XOPEN_SOURCE_EXTENDED=1)
+  ${CMAKE_CURRENT_SOURCE_DIR}/key_translate.cpp)
+target_sources(pyroma_platform PRIVATE ${_term_sources})
+target_link_libraries(pyroma_platform PRIVATE ${PYROMA_CURSES_LIB})
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/terminal.cpp PROPERTIES
+  COMPILE_DEFINITIONS "NCURSES_WIDECHAR=1;_XOPEN_SOURCE_EXTENDED=1")
 
 pyroma_tests(terminal_tests SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/cp437_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/key_translate_test.cpp
-  DEPS pyroma_terminal)
+  DEPS pyroma_platform)

@@ -15,7 +15,6 @@
 
 #include "core/real6.h"
 #include "core/settings.h"
-#include "db/db_tasks.h"
 #include "db/record_csv.h"
 #include "db/thermo_file.h"
 #include "db/thermo_record.h"
@@ -23,6 +22,7 @@
 #include "platform/file_io.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "tasks/db_tasks.h"
 #include "tests/hardening/fault_walk.h"
 #include "ui/console.h"
 

@@ -2,10 +2,10 @@
 
 #include <ctime>
 
-#include "chem/formula_tasks.h"
-#include "db/db_tasks.h"
-#include "db/printer_spool.h"
 #include "platform/fatal.h"
+#include "platform/printer_spool.h"
+#include "tasks/db_tasks.h"
+#include "tasks/formula_tasks.h"
 
 namespace db {
 namespace {
@@ -110,9 +110,9 @@ void PrintDataFile(ui::Console& c, core::Settings& settings) {
 
   // The spooler takes the whole job at the end; here the printer counts as
   // ready when there is a spooler to take it.
-  std::optional<SpoolerCommand> spooler;
+  std::optional<platform::SpoolerCommand> spooler;
   if (IsPrinter(kind)) {
-    while (!(spooler = FindSpooler())) {
+    while (!(spooler = platform::FindSpooler())) {
       if (NotOnline(c) == ui::EscKey) {
         ui::CloseWindow(c);
         return;
@@ -137,9 +137,9 @@ void PrintDataFile(ui::Console& c, core::Settings& settings) {
   if (IsPrinter(kind)) {
     // A job the spooler refuses (no default printer, say) is the printer
     // not being online: the same question, and Enter hands the job over again.
-    while (!SubmitToSpooler(*spooler, listing.Bytes())) {
+    while (!platform::SubmitToSpooler(*spooler, listing.Bytes())) {
       if (NotOnline(c) == ui::EscKey) break;
-      if (std::optional<SpoolerCommand> again = FindSpooler()) spooler = again;
+      if (std::optional<platform::SpoolerCommand> again = platform::FindSpooler()) spooler = again;
     }
   } else {
     const std::string& bytes = listing.Bytes();

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <fstream>
 
-#include "db/db_tasks.h"
 #include "db/db_tasks_test_util.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
+#include "tasks/db_tasks.h"
 
 namespace db {
 namespace {

@@ -1,4 +1,4 @@
-#include "plot/rescale_dialog.h"
+#include "tasks/rescale_dialog.h"
 
 #include <array>
 #include <cstdint>

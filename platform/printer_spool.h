@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace db {
+namespace platform {
 
 struct SpoolerCommand {
   std::vector<std::string> argv;  // {"lp", "-o", "raw"} or {"lpr", "-l"}
@@ -28,4 +28,4 @@ std::optional<SpoolerCommand> FindSpooler();
 // with status 0).
 bool SubmitToSpooler(const SpoolerCommand& command, std::string_view bytes);
 
-}  // namespace db
+}  // namespace platform

@@ -1,12 +1,11 @@
-#include "calc/calc_tasks.h"
+#include "tasks/calc_tasks.h"
 
 #include <array>
 #include <cstdint>
 
-#include "chem/reaction_tasks.h"
 #include "core/fixed_text.h"
 #include "core/real6.h"
-#include "plot/plot_screen.h"
+#include "tasks/reaction_tasks.h"
 #include "ui/entry_field.h"
 
 namespace calc {
@@ -136,12 +135,6 @@ void ShowHeatPoint(ui::Console& c, const SeriesPoint& point) {
   ui::Write(c, core::FixedText(point.temperature, 5, 0));
   ui::GotoXY(c, 41, 9);
   ui::Write(c, core::FixedText(static_cast<long double>(point.heat) / 1000, 8, 2));
-}
-
-void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& index,
-                  chem::Reaction& reaction) {
-  ReactionTask(c, settings, index, reaction,
-               [](ui::Console& console, const PlotData& data) { plot::PlotScreen(console, data); });
 }
 
 void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& index,

@@ -1,12 +1,10 @@
-#include "plot/plot_screen.h"
+#include "tasks/plot_screen.h"
 
 #include <cstdlib>
 
-#include "platform/png_writer.h"
-#include "plot/graphchk.h"
 #include "plot/plot_draw.h"
-#include "plot/plot_png.h"
-#include "plot/rescale_dialog.h"
+#include "tasks/graphchk.h"
+#include "tasks/rescale_dialog.h"
 
 namespace plot {
 namespace {
@@ -67,11 +65,6 @@ void PlotScreen(ui::Console& c, const calc::PlotData& data, platform::GraphicsMo
         return;
     }
   }
-}
-
-bool WritePlotPng(const calc::PlotData& data, const std::string& path, std::string& error) {
-  if (!PlotDataUsable(data, error)) return false;
-  return platform::WritePng(DrawFirstPlot(data), path, error);
 }
 
 }  // namespace plot

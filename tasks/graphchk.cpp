@@ -1,4 +1,4 @@
-#include "plot/graphchk.h"
+#include "tasks/graphchk.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "chem/formula_tasks.h"
 #include "core/real6.h"
-#include "db/db_tasks.h"
+#include "tasks/db_tasks.h"
+#include "tasks/formula_tasks.h"
 
 namespace db {
 namespace {

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "db/db_tasks.h"
 #include "db/db_tasks_test_util.h"
+#include "tasks/db_tasks.h"
 
 namespace db {
 namespace {

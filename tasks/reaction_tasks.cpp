@@ -1,4 +1,4 @@
-#include "chem/reaction_tasks.h"
+#include "tasks/reaction_tasks.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 
 #include "chem/balance.h"
 #include "chem/equation.h"
-#include "chem/formula_tasks.h"
 #include "core/fixed_text.h"
+#include "tasks/formula_tasks.h"
 #include "ui/entry_field.h"
 
 namespace chem {

@@ -2,7 +2,7 @@
 // sample data file in a fresh directory: the reference rows as the window
 // shows them, the options window, the refusal windows, row 9 of both series
 // and the hand-over to the plot.
-#include "calc/calc_tasks.h"
+#include "tasks/calc_tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "calc/test_support.h"
 #include "core/fixed_text.h"
+#include "tasks/plot_screen.h"
 
 namespace calc {
 namespace {
@@ -334,7 +335,8 @@ TEST_F(ReactionTaskTest, ACalculationThatStopsShowsItsWindow) {
 TEST_F(ReactionTaskTest, TheRealPlotScreenTakesTheSeries) {
   settings.equationText = core::kDemoEquation;
   keys.script.Enter().Text("Y").Enter().Text("T").Esc();  // Esc leaves the plot
-  ReactionTask(console, settings, index, reaction);
+  ReactionTask(console, settings, index, reaction,
+               [](ui::Console& c, const PlotData& data) { plot::PlotScreen(c, data); });
   EXPECT_EQ(keys.script.Remaining(), 0u);
   EXPECT_EQ(console.windows.count, 0);
 }

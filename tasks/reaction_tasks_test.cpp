@@ -1,4 +1,4 @@
-#include "chem/reaction_tasks.h"
+#include "tasks/reaction_tasks.h"
 
 #include <gtest/gtest.h>
 

@@ -75,11 +75,6 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 // belong to the same file.
 void ChangeDataFile(ui::Console& c, core::Settings& settings, CompoundIndex& index);
 
-// One line typed at the cursor, up to maxLength characters, with insertion,
-// Backspace, Del, Left/Right and Home/End; Esc clears the line; Enter ends it
-// and moves the cursor to the start of the line below the text.
-std::string ReadLineInput(ui::Console& c, std::size_t maxLength);
-
 // --- Print and convert ------------------------------------------------
 // Utilities menu, P.
 void PrintDataFile(ui::Console& c, core::Settings& settings);

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "db/db_tasks.h"
 #include "db/file_rewrite.h"
 #include "db/formula_sort.h"
-#include "db/task_messages.h"
+#include "tasks/db_tasks.h"
+#include "tasks/task_messages.h"
 
 namespace db {
 

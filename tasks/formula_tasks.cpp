@@ -1,4 +1,4 @@
-#include "chem/formula_tasks.h"
+#include "tasks/formula_tasks.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "db/printer_spool.h"
+#include "platform/printer_spool.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
-namespace db {
+namespace platform {
 namespace {
 
 bool OnPath(const std::string& name) {
@@ -92,4 +92,4 @@ bool SubmitToSpooler(const SpoolerCommand& command, std::string_view bytes) {
   return sent && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace db
+}  // namespace platform

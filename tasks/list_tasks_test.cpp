@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "db/db_tasks.h"
 #include "db/db_tasks_test_util.h"
+#include "tasks/db_tasks.h"
 
 namespace db {
 namespace {
@@ -233,34 +233,6 @@ TEST_F(ChangeTest, RefusalsKeepTheOldNameWithItsIndex) {
       EXPECT_NE(script.snaps[0].Text().find(" Cannot open file "), std::string::npos);
     }
   }
-}
-
-TEST_F(ChangeTest, LineEditing) {
-  ui::OpenWindow(console, 12, 7, 77, 12, " t ");
-  ui::GotoXY(console, 5, 2);
-  keys.Text("abc").Ext(platform::scan::kLeft).Ext(platform::scan::kLeft).Text("X");
-  keys.Ext(platform::scan::kHome).Text("1").Ext(platform::scan::kEnd).Text("2");
-  keys.Key(8).Ext(platform::scan::kDel).Ext(platform::scan::kHome).Ext(platform::scan::kRight);
-  keys.Ext(platform::scan::kDel).Snap().Enter();
-  EXPECT_EQ(ReadLineInput(console, 255), "1Xbc");
-  EXPECT_ROW(keys.snaps[0], 17, 9, "1Xbc ");
-  EXPECT_EQ(screen.WhereX(), 1);
-  EXPECT_EQ(screen.WhereY(), 3);
-
-  keys.Text("abcdefg").Esc().Text("xyz123").Enter();
-  EXPECT_EQ(ReadLineInput(console, 5), "xyz12");
-}
-
-TEST_F(ChangeTest, ALongNameNeverScrollsTheWindow) {
-  ui::OpenWindow(console, 12, 7, 77, 12, " t ");
-  ui::GotoXY(console, 51, 2);
-  const std::string typed(255, 'q');
-  keys.Text(typed + "zz").Snap().Enter();
-  EXPECT_EQ(ReadLineInput(console, 255), typed);
-  const platform::Screen& s = keys.snaps[0];
-  EXPECT_ROW(s, 13, 8, std::string(64, ' '));  // the row above the input is untouched
-  EXPECT_ROW(s, 63, 9, std::string(14, 'q'));
-  EXPECT_ROW(s, 13, 11, std::string(63, 'q') + " ");  // the cursor cell stays free
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <numeric>
 #include <string>
 
-#include "db/db_tasks.h"
 #include "db/file_rewrite.h"
-#include "db/task_messages.h"
+#include "tasks/db_tasks.h"
+#include "tasks/task_messages.h"
 
 namespace db {
 

@@ -1,14 +1,12 @@
-#include "plot/plot_screen.h"
+#include "tasks/plot_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
-#include "platform/png_writer.h"
-#include "plot/graphchk.h"
 #include "plot/plot_draw.h"
 #include "plot/test_series.h"
+#include "tasks/graphchk.h"
 
 namespace plot {
 namespace {
@@ -109,27 +107,6 @@ TEST_F(PlotScreenTest, APresenterThatCannotStartEndsTheProgramWithExitCode1) {
   });
   EXPECT_EXIT(PlotScreen(console, filler, mode), ::testing::ExitedWithCode(1),
               "^ EGA/VGA: cannot open a graphics window: no display\n$");
-}
-
-TEST(WritePlotPng, WritesTheFirstDrawingAndReportsFailures) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "pyroma_plot_png";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  calc::PlotData d = LoadTestSeries("demo_T_melting_model.csv");
-  std::string error;
-  ASSERT_TRUE(WritePlotPng(d, (dir / "t.png").string(), error)) << error;
-  platform::RgbImage back;
-  ASSERT_TRUE(platform::ReadPng((dir / "t.png").string(), back, error)) << error;
-  EXPECT_EQ(back.width, 640);
-  EXPECT_EQ(back.height, 480);
-  EXPECT_EQ(back.rgb, platform::ToRgb(DrawFirstPlot(d)).rgb);
-
-  EXPECT_FALSE(WritePlotPng(d, (dir / "missing" / "t.png").string(), error));
-  EXPECT_NE(error.find("missing/t.png"), std::string::npos) << error;
-  d.seriesT.resize(1);
-  EXPECT_FALSE(WritePlotPng(d, (dir / "short.png").string(), error));
-  EXPECT_EQ(error, "the series has fewer than two points");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -55,13 +55,12 @@ void ShowFillerPoint(ui::Console& c, const SeriesPoint& point);
 void ShowHeatHeading(ui::Console& c, const core::Settings& settings);
 void ShowHeatPoint(ui::Console& c, const SeriesPoint& point);
 
-// Where a finished series goes; the task's default is plot::PlotScreen.
+// Where a finished series goes: the menu tables hand over plot::PlotScreen,
+// so the calculation dialogs never reach the plot screen themselves.
 using PlotHandOver = std::function<void(ui::Console&, const PlotData&)>;
 
 // The whole calculation task.  `reaction` is the program-wide Reaction: the
 // input pass fills it and the data lookup writes the species' data into it.
-void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& index,
-                  chem::Reaction& reaction);
 void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& index,
                   chem::Reaction& reaction, const PlotHandOver& plot);
 
