@@ -214,11 +214,13 @@ IoStatus FileSize(std::string_view path, std::uint64_t* size) {
   return IoStatus::Ok();
 }
 
-IoStatus PathExists(std::string_view path, bool* exists) {
+IoStatus PathExists(std::string_view path, bool* exists, bool* isDirectory) {
   struct stat st {};
   *exists = false;
+  if (isDirectory) *isDirectory = false;
   if (::stat(Str(path).c_str(), &st) == 0) {
     *exists = true;
+    if (isDirectory) *isDirectory = S_ISDIR(st.st_mode);
     return IoStatus::Ok();
   }
   if (errno == ENOENT || errno == ENOTDIR) return IoStatus::Ok();

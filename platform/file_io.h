@@ -91,8 +91,9 @@ IoStatus ReadWholeFile(std::string_view path, std::vector<std::uint8_t>* out);
 
 // Size of the file at path (stat; not counted by a FaultPlan).
 IoStatus FileSize(std::string_view path, std::uint64_t* size);
-// *exists is false (and the status ok) when the path does not exist.
-IoStatus PathExists(std::string_view path, bool* exists);
+// *exists is false (and the status ok) when the path does not exist;
+// *isDirectory, when asked for, tells whether it is a directory.
+IoStatus PathExists(std::string_view path, bool* exists, bool* isDirectory = nullptr);
 
 IoStatus RenameFile(std::string_view from, std::string_view to);
 IoStatus RemoveFile(std::string_view path);

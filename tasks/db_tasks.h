@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,10 +66,18 @@ bool OpenDataFileChecked(ui::Console& c, std::string_view name, platform::File* 
 // Database menu, L: the records 15 a page.
 void ListRecords(ui::Console& c, core::Settings& settings, CompoundIndex& index);
 // Database menu, D: the entries of the working directory that match pattern
-// ("*" any run of characters, "?" one character, everything else exactly,
-// case included), 12 a page.
+// ("*" any run of characters, "?" one character, letters in either case, so
+// that "*.TRD" also lists thermo.trd), 12 a page.
 void ShowDataFileDirectory(ui::Console& c, std::string_view pattern);
 bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// The data file a typed name stands for.  isFile(name) tells whether name is
+// an existing entry that is not a directory.  In this order: the name as
+// typed when it is a file; the name in capitals with ".TRD" appended unless
+// it ends in ".trd" in any case; the typed name with ".trd" or ".TRD" added
+// when that is a file; otherwise the name in capitals (to be created).
+std::string DataFileNameFor(std::string_view typed,
+                            const std::function<bool(const std::string&)>& isFile);
 
 // Database menu, C: a new current data file, its index loaded.  Whenever the
 // new file is refused the old name stays, so the name and the index always

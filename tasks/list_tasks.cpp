@@ -72,11 +72,25 @@ void ListRecords(ui::Console& c, core::Settings& settings, CompoundIndex&) {
   ui::CloseWindow(c);
 }
 
+namespace {
+
+char Capital(char ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+// Letters compare without case: a file system that keeps case holds
+// thermo.trd as readily as THERMO.TRD.
+bool SameLetter(char a, char b) {
+  return Capital(a) == Capital(b);
+}
+
+}  // namespace
+
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
   // Greedy match with one backtrack point: enough for '*' anywhere.
   std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+    if (p < pattern.size() && (pattern[p] == '?' || SameLetter(pattern[p], name[n]))) {
       ++n;
       ++p;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -119,6 +133,22 @@ void ShowDataFileDirectory(ui::Console& c, std::string_view pattern) {
   ui::CloseWindow(c);
 }
 
+std::string DataFileNameFor(std::string_view typed,
+                            const std::function<bool(const std::string&)>& isFile) {
+  const std::string asTyped(typed);
+  if (isFile(asTyped)) return asTyped;
+  std::string capitals = asTyped;
+  for (char& ch : capitals) ch = Capital(ch);
+  constexpr std::string_view kExtension = ".TRD";
+  if (capitals.ends_with(kExtension)) return capitals;
+  capitals += kExtension;
+  if (isFile(capitals)) return capitals;
+  for (const char* extension : {".trd", ".TRD"}) {
+    if (isFile(asTyped + extension)) return asTyped + extension;
+  }
+  return capitals;
+}
+
 void ChangeDataFile(ui::Console& c, core::Settings& settings, CompoundIndex& index) {
   ui::OpenWindow(c, 12, 7, 77, 12, " Change thermodynamic data file ");
   ui::SetColours(c, ui::kCyan, ui::kWhite, true);
@@ -134,10 +164,11 @@ void ChangeDataFile(ui::Console& c, core::Settings& settings, CompoundIndex& ind
     ui::CloseWindow(c);
     return;
   }
-  for (char& ch : name) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  name += ".TRD";
+  auto isFile = [](const std::string& candidate) {
+    bool found = false, directory = false;
+    return platform::PathExists(candidate, &found, &directory) && found && !directory;
+  };
+  name = DataFileNameFor(name, isFile);
 
   bool exists = false;
   if (platform::IoStatus s = platform::PathExists(name, &exists); !s) exists = false;

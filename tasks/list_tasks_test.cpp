@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "db/db_tasks_test_util.h"
@@ -104,8 +105,8 @@ TEST(MatchesPattern, Rows) {
   };
   const Row rows[] = {
       {"THERMO.TRD", "*.TRD", true},
-      {"thermo.trd", "*.TRD", false},
-      {"X.trd", "*.TRD", false},
+      {"thermo.trd", "*.TRD", true},  // any case: the file system keeps it
+      {"X.Trd", "*.TRD", true},
       {"A.TRDX", "*.TRD", false},
       {"A.TRD.BAK", "*.TRD", false},
       {".TRD", "*.TRD", true},
@@ -129,7 +130,7 @@ TEST_F(ListTest, DirectoryOfExactlyTwelveFiles) {
     std::snprintf(name, sizeof name, "F%02d.TRD", k);
     testing::WriteBytes(name, std::string(static_cast<std::size_t>(k) * 105, '\0'));
   }
-  for (const char* other : {"low.trd", "G.TRDX", "H.TRD.BAK"}) testing::WriteBytes(other, "x");
+  for (const char* other : {"G.TRDX", "H.TRD.BAK"}) testing::WriteBytes(other, "x");
   std::filesystem::create_directory("SUB");
   keys.Snap().Key('x').Key('c').Snap().Esc();
   ShowDataFileDirectory(console, "*.TRD");
@@ -150,11 +151,13 @@ TEST_F(ListTest, DirectoryOfExactlyTwelveFiles) {
 
 TEST_F(ListTest, DirectoryShorterThanAPage) {
   testing::WriteBytes("THERMO.TRD", "");
+  testing::WriteBytes("lower.trd", std::string(210, '\0'));
   settings.dataFileName = "elsewhere/OTHER.TRD";  // only the working directory is listed
   keys.Snap().Esc();
   ShowDataFileDirectory(console, "*.TRD");
   EXPECT_ROW(keys.snaps[0], 46, 8, "   THERMO.TRD      0 bytes");
-  EXPECT_ROW(keys.snaps[0], 46, 10, "    Hit <esc> to resume ");
+  EXPECT_ROW(keys.snaps[0], 46, 9, "    lower.trd    210 bytes");
+  EXPECT_ROW(keys.snaps[0], 46, 11, "    Hit <esc> to resume ");
 }
 
 // --- Change of the data file -----------------------------------------
@@ -182,18 +185,63 @@ TEST_F(ChangeTest, NameIsUpperCasedWithTheExtensionAppended) {
 
 TEST_F(ChangeTest, MissingFileNotCreatedKeepsTheOldFile) {
   WriteTrd("THERMO.TRD", {Rec("Ti")});
-  keys.Text("thermo.trd").Enter().Snap().Key('n').Snap().Enter();
+  keys.Text("other").Enter().Snap().Key('n').Snap().Enter();
   // The Enter after the answer is left for whoever reads next.
   ChangeDataFile(console, settings, index);
   const platform::Screen& s = keys.snaps[0];
-  EXPECT_ROW(s, 13, 10, " Cannot find thermo data file THERMO.TRD.TRD, create new (Y/N) :");
+  EXPECT_ROW(s, 13, 10, " Cannot find thermo data file OTHER.TRD, create new (Y/N) :");
   EXPECT_ROW(s, 13, 11, "  ");
   EXPECT_EQ(s.GetCell(13 + 2, 10).attr, 0x3E);  // yellow on cyan
   EXPECT_EQ(settings.dataFileName, "OLD.TRD");
   EXPECT_EQ(index.entries, (std::vector<std::string>{"Al"}));
-  EXPECT_FALSE(testing::Exists("THERMO.TRD.TRD"));
+  EXPECT_FALSE(testing::Exists("OTHER.TRD"));
   EXPECT_EQ(keys.Remaining(), 1u);
   EXPECT_EQ(keys.snaps.size(), 1u);
+}
+
+TEST(DataFileNameFor, Rows) {
+  // The files of a case-keeping directory (a directory "folder" is no file).
+  const std::vector<std::string> files = {"THERMO.TRD", "mine.trd", "Data.TRD", "plain", "x.Trd"};
+  auto isFile = [&](const std::string& name) {
+    return std::find(files.begin(), files.end(), name) != files.end();
+  };
+  struct Row {
+    const char* typed;
+    const char* name;
+  };
+  const Row rows[] = {
+      {"thermo", "THERMO.TRD"},                                // the rule of old
+      {"thermo.trd", "THERMO.TRD"},                            // never THERMO.TRD.TRD
+      {"THERMO.TRD", "THERMO.TRD"}, {"mine.trd", "mine.trd"},  // exists as typed
+      {"mine", "mine.trd"},                                    // as the prompt asks: no extension
+      {"Data", "Data.TRD"},         {"plain", "plain"},       {"x.Trd", "x.Trd"},
+      {"new", "NEW.TRD"},  // to be created
+      {"new.trd", "NEW.TRD"},       {"folder", "FOLDER.TRD"}, {"sub/mine", "SUB/MINE.TRD"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    EXPECT_EQ(DataFileNameFor(r.typed, isFile), r.name);
+  }
+}
+
+TEST_F(ChangeTest, ALowerCaseFileIsOpenedAsItIsNamed) {
+  WriteTrd("mine.trd", {Rec("Ti")});
+  WriteTrd("THERMO.TRD", {Rec("Si")});
+  for (const char* typed : {"mine", "mine.trd"}) {
+    SCOPED_TRACE(typed);
+    testing::SnapshotKeyboard script(screen);
+    ui::Console con(screen, script);
+    ui::InitWindows(con);
+    script.Text(typed).Enter();
+    ChangeDataFile(con, settings, index);
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(settings.dataFileName, "mine.trd");
+    EXPECT_EQ(index.entries, (std::vector<std::string>{"Ti"}));
+  }
+  keys.Text("thermo.trd").Enter();
+  ChangeDataFile(console, settings, index);
+  EXPECT_EQ(settings.dataFileName, "THERMO.TRD");
+  EXPECT_EQ(index.entries, (std::vector<std::string>{"Si"}));
 }
 
 TEST_F(ChangeTest, MissingFileCreatedOnY) {
