@@ -1,5 +1,7 @@
 # The graphics layer: the raster, our 8x8 font, PNG files and the presenters
-# (SDL2 window, sixel, character cells).
+# (SDL2 window, sixel, character cells).  SDL2 is loaded at run time when a
+# window opens: only its headers are needed here, and the program does not
+# link it.
 find_package(SDL2 REQUIRED)
 find_package(PNG REQUIRED)
 target_sources(pyroma_platform PRIVATE
@@ -9,23 +11,24 @@ target_sources(pyroma_platform PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_sixel.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_cells.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/presenter_window.cpp)
-target_link_libraries(pyroma_platform PRIVATE PNG::PNG)
-# SDL2 comes as an imported target or, from older packages, as variables.
-function(pyroma_link_sdl2 target)
+    ${CMAKE_CURRENT_SOURCE_DIR}/presenter_window.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/sdl_api.cpp)
+target_link_libraries(pyroma_platform PRIVATE PNG::PNG ${CMAKE_DL_LIBS})
+# SDL2's headers come with an imported target or, from older packages, as variables.
+function(pyroma_sdl2_headers target)
   if(TARGET SDL2::SDL2)
-    target_link_libraries(${target} PRIVATE SDL2::SDL2)
+    target_include_directories(${target} PRIVATE
+      $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
   else()
     target_include_directories(${target} PRIVATE ${SDL2_INCLUDE_DIRS})
-    target_link_libraries(${target} PRIVATE ${SDL2_LIBRARIES})
   endif()
 endfunction()
-pyroma_link_sdl2(pyroma_platform)
+pyroma_sdl2_headers(pyroma_platform)
 pyroma_tests(graphics_tests
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/raster_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_test.cpp
   DEPS pyroma_platform)
 if(TARGET graphics_tests)
-  pyroma_link_sdl2(graphics_tests)
+  pyroma_sdl2_headers(graphics_tests)
 endif()

@@ -1,9 +1,10 @@
 #include "platform/presenter.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "platform/sdl_api.h"
 
 namespace platform {
 namespace {
@@ -193,12 +194,14 @@ TEST(GraphicsMode, WindowOnTheDummyVideoDriverReadsWindowAndTerminalKeys) {
   ASSERT_TRUE(w) << error;
   Raster r;
   w->Show(r);
+  const SdlApi* sdl = Sdl(error);
+  ASSERT_TRUE(sdl) << error;
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_l;
-  SDL_PushEvent(&e);
+  sdl->PushEvent(&e);
   e.key.keysym.sym = SDLK_LEFT;
-  SDL_PushEvent(&e);
+  sdl->PushEvent(&e);
   ScriptKeyboard terminal("r");
   EXPECT_EQ(w->ReadKey(terminal), 'l');
   EXPECT_EQ(w->ReadKey(terminal), 0);
@@ -206,10 +209,20 @@ TEST(GraphicsMode, WindowOnTheDummyVideoDriverReadsWindowAndTerminalKeys) {
   EXPECT_EQ(w->ReadKey(terminal), 'r');  // the terminal's key when the window has none
   e = SDL_Event{};
   e.type = SDL_QUIT;
-  SDL_PushEvent(&e);
+  sdl->PushEvent(&e);
   EXPECT_EQ(w->ReadKey(terminal), 27);  // closing the window leaves like Esc
   w.reset();
   unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(GraphicsMode, MissingSdlLibraryIsNoWindow) {
+  std::string error;
+  EXPECT_FALSE(LoadSdlApi("libSDL2-missing.so.0", error));
+  EXPECT_NE(error.find("libSDL2-missing.so.0"), std::string::npos) << error;
+  // A library without SDL's functions is refused by name, not crashed on.
+  error.clear();
+  EXPECT_FALSE(LoadSdlApi("libc.so.6", error));
+  EXPECT_EQ(error, "SDL_SetHint missing in the SDL2 library");
 }
 
 }  // namespace

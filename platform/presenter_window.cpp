@@ -1,13 +1,13 @@
 // The window presenter: SDL2, the raster scaled by the largest whole factor
-// that fits the desktop, keys from the window and from the terminal.
-#include <SDL.h>
-
+// that fits the desktop, keys from the window and from the terminal.  SDL2
+// is loaded when the first window is to open (sdl_api.h).
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/presenter.h"
+#include "platform/sdl_api.h"
 
 namespace platform {
 namespace {
@@ -30,41 +30,35 @@ namespace {
 
 class WindowPresenter : public Presenter {
  public:
-  WindowPresenter() = default;
+  explicit WindowPresenter(const SdlApi& sdl) : sdl_(sdl) {}
   ~WindowPresenter() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    if (texture_) sdl_.DestroyTexture(texture_);
+    if (renderer_) sdl_.DestroyRenderer(renderer_);
+    if (window_) sdl_.DestroyWindow(window_);
+    sdl_.QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_.Quit();
   }
 
   bool Start(std::string& error) {
     // The terminal back end owns Ctrl+C and the other signals.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // Left to itself SDL falls back to its offscreen driver when no display
     // answers (a stale DISPLAY, say): a window no one sees, and the wayland
     // library's complaints written across the text screen.  Unless the user
-    // named a driver, try only the desktops whose display is set.
-    if (!EnvSet("SDL_VIDEODRIVER")) {
-      const std::string drivers = DesktopDrivers();
-      if (drivers.empty()) {
-        error = "cannot open a graphics window: no display";
-        return false;
-      }
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+    // named a driver, try only the desktops whose display is set (there is
+    // one: StartWindowPresenter asked).
+    if (!EnvSet("SDL_VIDEODRIVER")) sdl_.SetHint(SDL_HINT_VIDEODRIVER, DesktopDrivers().c_str());
+    if (sdl_.InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
     int factor = 1;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    if (sdl_.GetDisplayUsableBounds(0, &usable) == 0)
       factor = std::max(1, std::min(usable.w / kRasterWidth, (usable.h - 40) / kVgaHeight));
-    window_ = SDL_CreateWindow("PYROMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kRasterWidth * factor, kVgaHeight * factor, SDL_WINDOW_SHOWN);
+    window_ = sdl_.CreateWindow("PYROMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kRasterWidth * factor, kVgaHeight * factor, SDL_WINDOW_SHOWN);
     if (!window_) return Fail(error);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = sdl_.CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = sdl_.CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return Fail(error);
     return true;
   }
@@ -72,13 +66,13 @@ class WindowPresenter : public Presenter {
   void Show(const Raster& raster) override {
     if (shown_ && raster.Generation() == generation_) return;
     if (!texture_ || texW_ != raster.Width() || texH_ != raster.Height()) {
-      if (texture_) SDL_DestroyTexture(texture_);
+      if (texture_) sdl_.DestroyTexture(texture_);
       texW_ = raster.Width();
       texH_ = raster.Height();
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   texW_, texH_);
+      texture_ = sdl_.CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, texW_, texH_);
       if (!texture_) return;
-      SDL_RenderSetLogicalSize(renderer_, kRasterWidth, kVgaHeight);
+      sdl_.RenderSetLogicalSize(renderer_, kRasterWidth, kVgaHeight);
     }
     const auto& pal = StandardPalette();
     std::vector<Uint32> argb(static_cast<std::size_t>(texW_) * texH_);
@@ -88,7 +82,7 @@ class WindowPresenter : public Presenter {
         argb[static_cast<std::size_t>(y) * texW_ + x] =
             0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
       }
-    SDL_UpdateTexture(texture_, nullptr, argb.data(), texW_ * 4);
+    sdl_.UpdateTexture(texture_, nullptr, argb.data(), texW_ * 4);
     shown_ = true;
     generation_ = raster.Generation();
     Repaint();
@@ -109,14 +103,14 @@ class WindowPresenter : public Presenter {
       PollEvents();
       if (!pending_.empty()) continue;
       if (terminal.KeyPressed()) return terminal.ReadKeyCode();
-      SDL_WaitEventTimeout(nullptr, 30);
+      sdl_.WaitEventTimeout(nullptr, 30);
     }
   }
 
  private:
   void PollEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl_.PollEvent(&e)) {
       if (e.type == SDL_QUIT ||
           (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
         pending_.push_back(27);  // closing the window leaves the plot like Esc
@@ -130,17 +124,18 @@ class WindowPresenter : public Presenter {
     }
   }
   bool Fail(std::string& error) {
-    error = std::string("cannot open a graphics window: ") + SDL_GetError();
+    error = std::string("cannot open a graphics window: ") + sdl_.GetError();
     return false;
   }
   void Repaint() {
     if (!texture_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_.RenderClear(renderer_);
+    sdl_.RenderCopy(renderer_, texture_, nullptr, nullptr);
+    sdl_.RenderPresent(renderer_);
   }
 
+  const SdlApi& sdl_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -193,7 +188,18 @@ std::vector<int> WindowKeyCodes(int sdlKey, bool shift) {
 }
 
 std::unique_ptr<Presenter> StartWindowPresenter(std::string& error) {
-  auto w = std::make_unique<WindowPresenter>();
+  // Without a display there is nothing to load SDL2 for.
+  if (!EnvSet("SDL_VIDEODRIVER") && DesktopDrivers().empty()) {
+    error = "cannot open a graphics window: no display";
+    return nullptr;
+  }
+  std::string why;
+  const SdlApi* sdl = Sdl(why);
+  if (!sdl) {
+    error = "cannot open a graphics window: " + why;
+    return nullptr;
+  }
+  auto w = std::make_unique<WindowPresenter>(*sdl);
   if (!w->Start(error)) return nullptr;
   return w;
 }
