@@ -16,13 +16,30 @@ namespace platform {
 inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
 // Every function the presenter (and its test) calls, by its name without "SDL_".
-#define PYROMA_SDL_FUNCTIONS(X)                                                                   \
-  X(SetHint)                                                                                      \
-  X(InitSubSystem)                                                                                \
-  X(QuitSubSystem) X(Quit) X(GetError) X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) \
-      X(CreateRenderer) X(DestroyRenderer) X(RenderSetLogicalSize) X(SetRenderDrawColor)          \
-          X(RenderClear) X(RenderCopy) X(RenderPresent) X(CreateTexture) X(DestroyTexture)        \
-              X(UpdateTexture) X(PollEvent) X(PushEvent) X(WaitEventTimeout)
+// clang-format off
+#define PYROMA_SDL_FUNCTIONS(X) \
+  X(SetHint) \
+  X(InitSubSystem) \
+  X(QuitSubSystem) \
+  X(Quit) \
+  X(GetError) \
+  X(GetDisplayUsableBounds) \
+  X(CreateWindow) \
+  X(DestroyWindow) \
+  X(CreateRenderer) \
+  X(DestroyRenderer) \
+  X(RenderSetLogicalSize) \
+  X(SetRenderDrawColor) \
+  X(RenderClear) \
+  X(RenderCopy) \
+  X(RenderPresent) \
+  X(CreateTexture) \
+  X(DestroyTexture) \
+  X(UpdateTexture) \
+  X(PollEvent) \
+  X(PushEvent) \
+  X(WaitEventTimeout)
+// clang-format on
 
 struct SdlApi {
 #define PYROMA_SDL_FIELD(name) decltype(&SDL_##name) name = nullptr;
