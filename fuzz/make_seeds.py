@@ -104,6 +104,53 @@ def write_dict(target, tokens):
             f.write(dict_entry(t) + "\n")
 
 
+def nasa_records(lines, names):
+    """The records of the given names from the lines of thermo.inp, in file order."""
+    out = []
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        name = line[:18].strip()
+        if line[:1].isalpha() or line[:1] == "(":
+            j = i + 1
+            while j < len(lines) and (lines[j][:1] in " -"):
+                j += 1
+            if name in names and not line.startswith("END"):
+                out.extend(lines[i:j])
+            i = j
+        else:
+            i += 1
+    return out
+
+
+def nasa_seeds():
+    """Small thermo.inp texts made of real records of the shipped file."""
+    with open(os.path.join(ROOT, "data", "nasa-glenn", "thermo.inp"), "rb") as f:
+        raw = f.read().decode("ascii")
+    crlf = raw.split("\r\n")
+    start = crlf.index("thermo")
+    head = crlf[start:start + 2]
+    end_products = crlf.index("END PRODUCTS")
+    products, reactants = crlf[:end_products], crlf[end_products:]
+    sets = {
+        "iron": (["Fe", "Fe(a)", "Fe(c)", "Fe(d)", "Fe(L)"], []),
+        "alumina": (["AL", "AL2O3", "AL(cr)", "AL(L)", "AL2O3(a)", "AL2O3(L)"], []),
+        "bromine_dropped_range": (["Br2", "Br2(cr)", "Br2(L)"], []),
+        "calcium_two_ranges": (["Ca", "Ca(a)", "Ca(b)", "Ca(L)"], []),
+        "chromia_three_records": (["Cr2O3(I')", "Cr2O3(I)", "Cr2O3(L)"], []),
+        "aln_step_inside_liquid": (["ALN", "ALN(cr)", "ALN(L)"], []),
+        "reactants": (["e-"], ["Air", "B2H6(L)", "Paraffin", "CH3OH(L)"]),
+    }
+    for name, (prod, reac) in sets.items():
+        lines = ["! seed from data/nasa-glenn/thermo.inp"] + head + nasa_records(products, set(prod))
+        lines += ["END PRODUCTS"] + nasa_records(reactants, set(reac)) + ["END REACTANTS", ""]
+        eol = "\r\n" if name in ("iron", "reactants") else "\n"
+        write("nasa", name, eol.join(lines).encode("ascii"))
+    write_dict("nasa", ["thermo", "END PRODUCTS", "END REACTANTS", "\r\n", "\n", "!", "D+00", "D-05", "D+",
+                        " -2.0 -1.0  0.0  1.0  2.0  3.0  4.0  0.0", "    300.000", "   1000.000", "(L)",
+                        "(cr)", " 1 ", " 2 ", " 0 ", "FE  1.00", "AL  2.00", "    0.00"])
+
+
 def main():
     sample_rows = read_rows(os.path.join(ROOT, "db", "testdata", "sample.csv"))
     with open(os.path.join(ROOT, "db", "testdata", "sample.TRD"), "rb") as f:
@@ -233,6 +280,8 @@ def main():
     ]
     for i, (flags, b) in enumerate(keys):
         write("key_translate", "k%02d" % i, bytes([flags]) + b)
+
+    nasa_seeds()
 
     numbers = ["0", "1", "-1", "0.5", ".5", "2.", "1e38", "1E-39", "-0", "+2", "44.0", "4.184",
                "1.7014118346015974e38", "2.9e-39"]

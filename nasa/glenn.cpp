@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 #include "platform/file_io.h"
 
@@ -111,12 +112,17 @@ std::vector<ElementAmount> Canonical(const std::vector<ElementAmount>& compositi
   return out;
 }
 
-bool SameCanonical(const std::vector<ElementAmount>& x, const std::vector<ElementAmount>& y) {
-  if (x.size() != y.size()) return false;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (x[i].symbol != y[i].symbol || std::fabs(x[i].amount - y[i].amount) > 1e-6) return false;
+// A text that two compositions share exactly when they hold the same
+// elements (case aside) in the same amounts to 1e-6, whatever their order.
+std::string KeyOf(const std::vector<ElementAmount>& composition) {
+  std::string key;
+  for (const ElementAmount& e : Canonical(composition)) {
+    key += e.symbol;
+    key += ':';
+    key += std::to_string(std::llround(e.amount * 1e6));
+    key += ';';
   }
-  return true;
+  return key;
 }
 
 // The phase label of a condensed record's name: the text in its last
@@ -320,7 +326,7 @@ class Reader {
       Phase& last = db_.phases.back();
       if (last.name == p.name && last.condensed == p.condensed && !last.intervals.empty() &&
           !p.intervals.empty()) {
-        if (!SameCanonical(Canonical(last.composition), Canonical(p.composition))) {
+        if (KeyOf(last.composition) != KeyOf(p.composition)) {
           return Fail(p.line, "record " + p.name + " repeats a name with another composition");
         }
         if (p.intervals.front().t_low != last.t_high()) {
@@ -336,21 +342,21 @@ class Reader {
   }
 
   void BuildFamilies() {
-    std::vector<std::vector<ElementAmount>> keys;
+    std::unordered_map<std::string, std::size_t> family_of;
+    std::unordered_map<std::string, std::size_t> gas_of;
     for (std::size_t i = 0; i < db_.phases.size(); ++i) {
       const Phase& p = db_.phases[i];
-      if (!p.condensed || p.reactant_only || p.intervals.empty()) continue;
-      std::vector<ElementAmount> key = Canonical(p.composition);
-      std::size_t f = 0;
-      while (f < keys.size() && !SameCanonical(keys[f], key)) ++f;
-      if (f == keys.size()) {
-        keys.push_back(key);
-        db_.families.push_back(Family{p.composition, {}, {}, std::nullopt});
+      if (p.reactant_only || p.intervals.empty()) continue;
+      std::string key = KeyOf(p.composition);
+      if (!p.condensed) {
+        gas_of.emplace(std::move(key), i);  // the first gas of a composition
+        continue;
       }
-      db_.families[f].phases.push_back(i);
+      auto [it, added] = family_of.emplace(std::move(key), db_.families.size());
+      if (added) db_.families.push_back(Family{p.composition, {}, {}, std::nullopt});
+      db_.families[it->second].phases.push_back(i);
     }
-    for (std::size_t f = 0; f < db_.families.size(); ++f) {
-      Family& fam = db_.families[f];
+    for (Family& fam : db_.families) {
       std::stable_sort(fam.phases.begin(), fam.phases.end(), [&](std::size_t x, std::size_t y) {
         return db_.phases[x].t_low() < db_.phases[y].t_low();
       });
@@ -364,14 +370,8 @@ class Reader {
         t.enthalpy_step = H(hi, t.temperature) - H(lo, t.temperature);
         fam.transitions.push_back(t);
       }
-      for (std::size_t i = 0; i < db_.phases.size(); ++i) {
-        const Phase& p = db_.phases[i];
-        if (p.condensed || p.reactant_only || p.intervals.empty()) continue;
-        if (SameCanonical(Canonical(p.composition), keys[f])) {
-          fam.gas = i;
-          break;
-        }
-      }
+      auto gas = gas_of.find(KeyOf(fam.composition));
+      if (gas != gas_of.end()) fam.gas = gas->second;
     }
   }
 
@@ -391,9 +391,9 @@ std::optional<std::size_t> Database::FindPhase(std::string_view name) const {
 }
 
 const Family* Database::FindFamily(const std::vector<ElementAmount>& composition) const {
-  std::vector<ElementAmount> key = Canonical(composition);
+  const std::string key = KeyOf(composition);
   for (const Family& f : families) {
-    if (SameCanonical(Canonical(f.composition), key)) return &f;
+    if (KeyOf(f.composition) == key) return &f;
   }
   return nullptr;
 }

@@ -19,7 +19,7 @@ case "$build" in /*) ;; *) build="$root/$build" ;; esac
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-1}"
 
-all_targets=(formula equation entry_field real6 thermo_record index_load record_csv key_translate)
+all_targets=(formula equation entry_field real6 thermo_record index_load record_csv key_translate nasa)
 targets=("$@")
 ((${#targets[@]})) || targets=("${all_targets[@]}")
 
@@ -41,7 +41,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Inputs longer than this add time, not coverage.
 max_len() {
   case "$1" in
-    index_load | thermo_record) echo 8192 ;;
+    index_load | thermo_record | nasa) echo 8192 ;;
     record_csv) echo 4096 ;;
     *) echo 1024 ;;
   esac
