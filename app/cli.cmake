@@ -15,10 +15,6 @@ pyroma_tests(cli_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_dialog_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cli_batch_test.cpp
   DEPS ${_app_deps})
-if(TARGET cli_tests)
-  target_compile_definitions(cli_tests PRIVATE
-    PYROMA_CLI_TESTDATA="${CMAKE_CURRENT_LIST_DIR}/testdata")
-endif()
 
 # The end-to-end tests run the real binary.
 pyroma_tests(cli_binary_tests
@@ -27,8 +23,7 @@ pyroma_tests(cli_binary_tests
 if(TARGET cli_binary_tests)
   target_compile_definitions(cli_binary_tests PRIVATE
     PYROMA_BINARY="$<TARGET_FILE:pyroma>"
-    PYROMA_VERSION="${PROJECT_VERSION}"
-    PYROMA_CLI_TESTDATA="${CMAKE_CURRENT_LIST_DIR}/testdata")
+    PYROMA_VERSION="${PROJECT_VERSION}")
   add_dependencies(cli_binary_tests pyroma)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/data/thermo.csv DESTINATION share/pyroma)

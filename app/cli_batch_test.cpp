@@ -104,7 +104,7 @@ class CalcBatchTest : public ::testing::Test {
     std::string tmpl = (fs::temp_directory_path() / "pyroma_batch_XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
-    fs::copy_file(fs::path(PYROMA_CLI_TESTDATA) / "sample.TRD", Path("sample.TRD"));
+    fs::copy_file(fs::path(PYROMA_REFERENCE_DIR) / "sample.TRD", Path("sample.TRD"));
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }

@@ -25,7 +25,7 @@ std::string ReadFile(const fs::path& p) {
 }
 
 fs::path TestData(const std::string& name) {
-  return fs::path(PYROMA_CLI_TESTDATA) / name;
+  return fs::path(PYROMA_REFERENCE_DIR) / name;
 }
 
 struct Outcome {

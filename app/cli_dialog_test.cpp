@@ -122,7 +122,7 @@ class CalcBothWays : public ::testing::Test {
   CalcBothWays() : keys(screen), console(screen, keys) {
     std::string tmpl = (fs::temp_directory_path() / "pyroma_both_XXXXXX").string();
     if (::mkdtemp(tmpl.data()) != nullptr) dir = tmpl;
-    fs::copy_file(fs::path(PYROMA_CLI_TESTDATA) / "sample.TRD", dir / "SAMPLE.TRD");
+    fs::copy_file(fs::path(PYROMA_REFERENCE_DIR) / "sample.TRD", dir / "SAMPLE.TRD");
     data = (dir / "SAMPLE.TRD").string();
     ui::InitWindows(console);
     ::setenv("PYROMA_GRAPHICS", "none", 1);

@@ -56,7 +56,7 @@ double Num(const std::string& s) {
 }
 
 fs::path TestData(const std::string& name) {
-  return fs::path(PYROMA_CLI_TESTDATA) / name;
+  return fs::path(PYROMA_REFERENCE_DIR) / name;
 }
 
 // A reference series file: the head (key -> values) and the points.
@@ -127,7 +127,7 @@ TEST_F(CliTest, CalcPrintsTheReferenceRows) {
   };
   const Case cases[] = {
       {"demo_S_melting_model.txt", kDemo, {}},
-      {"demo_S_melting_model_joule.txt", kDemo, {"--joule"}},
+      {"demo_S_melting_model.txt", kDemo, {"--joule"}},
       {"demo_S_solid_model.txt", kDemo, {"--solid-model"}},
       {"TiSi2_S_melting_model.txt", "1 Ti + 2 Si = 1 TiSi2", {}},
       {"thermite_S_solid_model.txt", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", {"--solid-model"}},

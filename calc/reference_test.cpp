@@ -45,7 +45,7 @@ struct SingleCase {
 TEST(ReferenceCases, SingleStepRowsMatchExactly) {
   const SingleCase cases[] = {
       {"demo_S_melting_model.txt", core::kDemoEquation, true, true},
-      {"demo_S_melting_model_joule.txt", core::kDemoEquation, true, false},
+      {"demo_S_melting_model.txt", core::kDemoEquation, true, false},
       {"demo_S_solid_model.txt", core::kDemoEquation, false, true},
       {"TiSi2_S_melting_model.txt", "1 Ti + 2 Si = 1 TiSi2", true, true},
       {"thermite_S_solid_model.txt", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", false, true},

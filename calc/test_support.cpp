@@ -19,7 +19,7 @@ std::string ReadText(const std::string& path) {
 }
 
 std::string TestDataPath(const std::string& name) {
-  return std::string(CALC_TESTDATA_DIR) + "/" + name;
+  return std::string(PYROMA_REFERENCE_DIR) + "/" + name;
 }
 
 std::map<std::string, db::ThermoData> SampleData(bool unitsCal) {

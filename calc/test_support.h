@@ -16,7 +16,7 @@ namespace calc::fixture {
 std::string ReadText(const std::string& path);
 std::string TestDataPath(const std::string& name);
 
-// The records of testdata/sample.TRD, converted to joule units when !unitsCal.
+// The records of tests/reference/sample.TRD, converted to joule units when !unitsCal.
 std::map<std::string, db::ThermoData> SampleData(bool unitsCal);
 ThermoLookup MapLookup(const std::map<std::string, db::ThermoData>& data);
 

@@ -111,9 +111,9 @@ std::vector<std::string> FormulasOfTrd(const std::string& path) {
 }
 
 TEST(SortFormulas, ReferenceSampleFile) {
-  std::vector<std::string> v = FormulasOfTrd(PYROMA_SOURCE_DIR "/db/testdata/sample.TRD");
+  std::vector<std::string> v = FormulasOfTrd(PYROMA_REFERENCE_DIR "/sample.TRD");
   ASSERT_EQ(v.size(), 16u);
-  std::ifstream expected(PYROMA_SOURCE_DIR "/db/testdata/sort_order.txt");
+  std::ifstream expected(PYROMA_REFERENCE_DIR "/sort_order.txt");
   std::vector<std::string> want;
   for (std::string line; std::getline(expected, line);) want.push_back(line);
   SortFormulas(v);

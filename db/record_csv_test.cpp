@@ -36,8 +36,8 @@ std::vector<ThermoRecord> Decoded(const std::string& bytes) {
 const std::string kHeader(kRecordCsvHeader);
 
 TEST(RecordCsv, SampleTableGivesTheSampleFile) {
-  const std::string trd = ReadText(PYROMA_SOURCE_DIR "/db/testdata/sample.TRD");
-  CsvImport in = RecordsFromCsv(ReadText(PYROMA_SOURCE_DIR "/db/testdata/sample.csv"));
+  const std::string trd = ReadText(PYROMA_REFERENCE_DIR "/sample.TRD");
+  CsvImport in = RecordsFromCsv(ReadText(PYROMA_REFERENCE_DIR "/sample.csv"));
   ASSERT_TRUE(in.ok()) << in.error->line << ": " << in.error->message;
   ASSERT_EQ(in.records.size(), 16u);
   const std::vector<std::uint8_t> bytes = Encoded(in.records);
@@ -45,7 +45,7 @@ TEST(RecordCsv, SampleTableGivesTheSampleFile) {
 }
 
 TEST(RecordCsv, ExportThenImportGivesTheSameBytes) {
-  const std::string trd = ReadText(PYROMA_SOURCE_DIR "/db/testdata/sample.TRD");
+  const std::string trd = ReadText(PYROMA_REFERENCE_DIR "/sample.TRD");
   std::vector<ThermoRecord> records = Decoded(trd);
   ThermoRecord odd;
   odd.formula = "Xy";

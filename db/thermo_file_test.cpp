@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSampleTrd = PYROMA_SOURCE_DIR "/db/testdata/sample.TRD";
-const std::string kSampleCsv = PYROMA_SOURCE_DIR "/db/testdata/sample.csv";
+const std::string kSampleTrd = PYROMA_REFERENCE_DIR "/sample.TRD";
+const std::string kSampleCsv = PYROMA_REFERENCE_DIR "/sample.csv";
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

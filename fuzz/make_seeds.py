@@ -2,9 +2,9 @@
 """Writes the seed corpus and the token dictionaries of the fuzz targets.
 
 Seeds come from the starter data (data/thermo.csv), the sample data file of
-the database tests (db/testdata/sample.csv and .TRD) and short inputs written
+the database tests (tests/reference/sample.csv and .TRD) and short inputs written
 here; run it again after the data change and commit what it writes.  It
-checks its own 6-byte real encoder against db/testdata/sample.TRD first.
+checks its own 6-byte real encoder against tests/reference/sample.TRD first.
 """
 import csv
 import io
@@ -152,12 +152,12 @@ def nasa_seeds():
 
 
 def main():
-    sample_rows = read_rows(os.path.join(ROOT, "db", "testdata", "sample.csv"))
-    with open(os.path.join(ROOT, "db", "testdata", "sample.TRD"), "rb") as f:
+    sample_rows = read_rows(os.path.join(ROOT, "tests", "reference", "sample.csv"))
+    with open(os.path.join(ROOT, "tests", "reference", "sample.TRD"), "rb") as f:
         sample_trd = f.read()
     mine = b"".join(record(r) for r in sample_rows)
     if mine != sample_trd:
-        sys.exit("make_seeds.py: the 6-byte encoder disagrees with db/testdata/sample.TRD")
+        sys.exit("make_seeds.py: the 6-byte encoder disagrees with tests/reference/sample.TRD")
     starter_rows = read_rows(os.path.join(ROOT, "data", "thermo.csv"))
     starter_trd = b"".join(record(r) for r in starter_rows)
     formulas = [r[0] for r in starter_rows] + [r[0] for r in sample_rows]
@@ -246,7 +246,7 @@ def main():
     # CSV import.
     with open(os.path.join(ROOT, "data", "thermo.csv"), "rb") as f:
         write("record_csv", "thermo.csv", f.read())
-    with open(os.path.join(ROOT, "db", "testdata", "sample.csv"), "rb") as f:
+    with open(os.path.join(ROOT, "tests", "reference", "sample.csv"), "rb") as f:
         write("record_csv", "sample.csv", f.read())
     header = "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment"
     small = [

@@ -25,7 +25,7 @@ std::vector<std::string> Split(const std::string& line) {
 calc::PlotData LoadTestSeries(const std::string& name) {
   const std::map<std::string, double> tm = {{"ZrB2", 3518}, {"Al2O3", 2327}, {"WC", 3058}};
   calc::PlotData d;
-  std::ifstream in(std::string(PYROMA_SOURCE_DIR) + "/plot/testdata/" + name);
+  std::ifstream in(std::string(PYROMA_REFERENCE_DIR) + "/" + name);
   EXPECT_TRUE(in) << name;
   std::string line;
   bool points = false;

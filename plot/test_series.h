@@ -9,7 +9,7 @@
 
 namespace plot {
 
-// Reads plot/testdata/<name>; the melting temperatures of the products,
+// Reads tests/reference/<name>; the melting temperatures of the products,
 // which the files do not carry, come from the data the series were made with.
 calc::PlotData LoadTestSeries(const std::string& name);
 

@@ -41,7 +41,7 @@ std::vector<std::string> RecordsOf(const std::string& bytes) {
 }
 
 TEST_F(SortTest, SampleFileComesOutInTheReferenceOrderWithTheOldFileAsBackup) {
-  const std::string original = FileBytes(PYROMA_SOURCE_DIR "/db/testdata/sample.TRD");
+  const std::string original = FileBytes(PYROMA_REFERENCE_DIR "/sample.TRD");
   testing::WriteBytes("THERMO.TRD", original);
   Load();
   RecordScreens();
@@ -49,7 +49,7 @@ TEST_F(SortTest, SampleFileComesOutInTheReferenceOrderWithTheOldFileAsBackup) {
 
   SortDatabase(console, settings, index);
 
-  std::ifstream in(PYROMA_SOURCE_DIR "/db/testdata/sort_order.txt");
+  std::ifstream in(PYROMA_REFERENCE_DIR "/sort_order.txt");
   std::vector<std::string> want;
   for (std::string line; std::getline(in, line);) want.push_back(line);
   EXPECT_EQ(FormulasOf("THERMO.TRD"), want);
@@ -140,7 +140,7 @@ TEST_F(SortTest, FormulasOutsideThePrintableCodesSortTheSameWhateverTheirOrder) 
 // Every operation of the sort made to fail in turn, plain and as a torn
 // write: the data file is always the complete old or the complete new one.
 TEST_F(SortTest, AFailureAtAnyStepLeavesACompleteDataFile) {
-  const std::string original = FileBytes(PYROMA_SOURCE_DIR "/db/testdata/sample.TRD");
+  const std::string original = FileBytes(PYROMA_REFERENCE_DIR "/sample.TRD");
   testing::WriteBytes("THERMO.TRD", original);
   Load();
   SortDatabase(console, settings, index);
