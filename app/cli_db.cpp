@@ -1,5 +1,6 @@
 // pyroma weight and pyroma db list|export|import: the formula scanner and the
 // data-file codecs of the dialogs, with text and CSV in and out.
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
@@ -140,6 +141,17 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
     io.err << "pyroma: " << csvFile << ":" << (i < lines.size() ? lines[i] : 0)
            << ": Cannot interpret chemical formula " << scan.formula << ": " << scan.Text() << "\n";
     return kExitBadInput;
+  }
+  // Endothermic compounds exist, so a negative -dHf is kept; but it is most
+  // often a heat of formation copied with the tables' sign.
+  for (std::size_t i = 0; i < parsed.records.size(); ++i) {
+    const db::ThermoRecord& r = parsed.records[i];
+    if (r.minusDHf >= 0) continue;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.6g", -r.minusDHf);
+    io.err << "pyroma: " << csvFile << ":" << (i < lines.size() ? lines[i] : 0)
+           << ": warning: minus_dHf_kcal is negative: " << r.formula
+           << " would form endothermically (\u0394Hf = +" << value << " kcal/mol); kept\n";
   }
 
   bool exists = false;

@@ -590,6 +590,24 @@ TEST_F(CliTest, ImportRefusesBadRowsWithTheirLineNumber) {
   }
 }
 
+TEST_F(CliTest, ImportWarnsOfNegativeHeatsOfFormationAndKeepsThem) {
+  WriteFile(Path("in.csv"),
+            "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment\n"
+            "Al,0,5.8,2.9,0,0,933,2.6,7,x\nNiO,-57.3,11.3,2.15,0,0,2228,12,13,tables' sign\n"
+            "\nNiAl,28.3,9.8,2.9,0,0,1911,15,14,x\nO3,-34.1,10,0,0,0,0,0,0,\"truly\nendothermic\"\n"
+            "TiC,44.1,11.8,0.8,-3.6,0,3340,17,15,x\n");
+  Outcome o = Run({"db", "import", Path("in.csv"), Path("OUT.TRD")});
+  EXPECT_EQ(o.code, 0);
+  const std::string at = "pyroma: " + Path("in.csv") + ":";
+  EXPECT_EQ(o.err, at +
+                       "3: warning: minus_dHf_kcal is negative: NiO would form endothermically "
+                       "(\u0394Hf = +57.3 kcal/mol); kept\n" +
+                       at +
+                       "6: warning: minus_dHf_kcal is negative: O3 would form endothermically "
+                       "(\u0394Hf = +34.1 kcal/mol); kept\n");
+  EXPECT_EQ(o.out, "5 records written to " + Path("OUT.TRD") + "\n");
+}
+
 TEST_F(CliTest, ImportSortsAndExportImportGivesBackTheSameBytes) {
   Outcome first = Run({"db", "import", TestData("sample.csv").string(), Path("A.TRD")});
   ASSERT_EQ(first.code, 0) << first.err;

@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <optional>
+
 #include "core/real6.h"
 #include "tasks/db_tasks.h"
 #include "tasks/formula_tasks.h"
@@ -45,6 +48,26 @@ void RenameRefusal(ui::Console& c, const std::string& formula) {
   ui::CloseWindow(c);
 }
 
+// A negative -dHf is most often a heat of formation typed with the sign of
+// the tables, which makes a thermite many thousand kelvin too hot; some
+// compounds do form endothermically, so the value is kept when confirmed.
+bool KeepNegativeHeat(ui::Console& c, const core::Settings& settings, const ThermoRecord& r) {
+  char value[40];
+  std::snprintf(value, sizeof value, "%.3f", -r.minusDHf);
+  std::string text = value;
+  while (text.ends_with('0')) text.pop_back();
+  if (text.ends_with('.')) text.pop_back();
+  ui::OpenWindow(c, 10, 14, 72, 19, " Heat of formation ");
+  ui::SetColours(c, ui::kRed, ui::kYellow, true);
+  ui::WriteLn(c);
+  ui::Write(c, " -dHf is negative: " + r.formula + " would form endothermically");
+  ui::WriteLn(c);
+  ui::Write(c, " (dHf = +" + text + " k" + settings.unitName + "/mol). Keep it (Y/N) : ");
+  const bool yes = AnsweredYes(c);
+  ui::CloseWindow(c);
+  return yes;
+}
+
 }  // namespace
 
 const std::array<ui::EntryField, 10>& RecordMaskFields() {
@@ -71,6 +94,8 @@ bool RecordMask(ui::Console& c, const core::Settings& settings, ThermoRecord& re
   ui::Write(c, "Temperatures in K, Enthalpies in k" + settings.unitName + "/mol");
   ui::GotoXY(c, 8, 11);
   ui::Write(c, "Cp's in " + settings.unitName + "/K.mol, coeff. a - d in corresponding units");
+  ui::GotoXY(c, 3, 9);
+  ui::Write(c, "Enter -dHf: positive for a compound that forms with heat given off");
   RecordBytes bytes = clearFirst ? RecordBytes{} : ToBytes(record);
   ui::ShowFields(c, bytes.data(), fields);
   ui::GotoXY(c, 16, 12);
@@ -95,12 +120,20 @@ void EnterNewRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
   ui::OpenWindow(c, 5, 6, 76, 20, " New thermo data input ");
   int pass = 0;
   ThermoRecord record;
+  std::optional<double> keptHeat;  // a negative -dHf the user has confirmed
   for (;;) {
     if (!RecordMask(c, settings, record, pass == 0)) {
       ui::CloseWindow(c);
       return;
     }
     if (!chem::CheckFormula(c, record.formula)) continue;
+    if (record.minusDHf < 0 && record.minusDHf != keptHeat) {
+      if (!KeepNegativeHeat(c, settings, record)) {
+        ++pass;  // back to the mask with the values typed
+        continue;
+      }
+      keptHeat = record.minusDHf;
+    }
     const int k = FindCompound(index, record.formula);
     if (k != 0) {
       const bool yes = OverwriteQuestion(c, record.formula);
@@ -151,9 +184,18 @@ void ViewEditRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
   ui::SetColours(c, ui::kGreen, ui::kYellow, true);
   ThermoRecord record = ReadThermoRecord(settings, k);
   const std::string oldFormula = record.formula;
-  if (!RecordMask(c, settings, record, false) || !chem::CheckFormula(c, record.formula)) {
-    ui::CloseWindow(c);
-    return;
+  // The value as the mask holds it, rounded to what the record stores.
+  const double storedHeat = DecodeRecord(ToBytes(record).data()).minusDHf;
+  for (;;) {
+    if (!RecordMask(c, settings, record, false) || !chem::CheckFormula(c, record.formula)) {
+      ui::CloseWindow(c);
+      return;
+    }
+    // An unchanged negative value was confirmed when it was stored.
+    if (record.minusDHf >= 0 || record.minusDHf == storedHeat ||
+        KeepNegativeHeat(c, settings, record)) {
+      break;
+    }
   }
   if (record.formula != oldFormula && FindCompound(index, record.formula) != 0) {
     RenameRefusal(c, record.formula);

@@ -129,6 +129,50 @@ TEST_F(RecordMaskTest, ErasedFormulaCountsAsCancelled) {
   EXPECT_FALSE(Exists("THERMO.BAK"));
 }
 
+// A heat of formation typed with the tables' sign (-57.3 for NiO) asks once;
+// N goes back to the mask with the values typed, Y stores the value.
+TEST_F(RecordMaskTest, NegativeHeatOfFormationIsQuestionedOnce) {
+  const std::vector<std::string> nio = {"NiO", "-57.3", "11.3", "2.15", "0",
+                                        "0",   "0",     "0",    "0",    "tables' sign"};
+  struct Case {
+    bool cal;
+    std::string unitText;
+  } cases[] = {{true, "kcal"}, {false, "kJ"}};
+  for (const Case& u : cases) {
+    SCOPED_TRACE(u.unitText);
+    core::SetUnitsCal(settings, u.cal);
+    File({Rec("Al")});
+    keys.snaps.clear();
+    keys.Enter().Mask(nio).Snap().Key('n').Snap().Esc();
+    EnterNewRecord(console, settings, index);
+    ASSERT_EQ(keys.snaps.size(), 2u);
+    const platform::Screen& q = keys.snaps[0];
+    EXPECT_ROW(q, 32, 14, " Heat of formation ");
+    EXPECT_ROW(q, 11, 16, " -dHf is negative: NiO would form endothermically ");
+    EXPECT_ROW(q, 11, 17, " (dHf = +57.3 " + u.unitText + "/mol). Keep it (Y/N) :  ");
+    EXPECT_ROW(keys.snaps[1], kMaskX + 3, kMaskY + 3, "Heat of formation dHf(298K)  - -57.300");
+    EXPECT_EQ(FormulasOf("THERMO.TRD"), (std::vector<std::string>{"Al"}));
+  }
+  // Yes stores it; the overwrite question answered no brings the mask back,
+  // and the same value is not questioned a second time.
+  core::SetUnitsCal(settings, true);
+  File({Rec("NiO", 1)});
+  keys.Enter().Mask(nio).Key('y').Key('n').Enter();
+  for (int i = 0; i < 10; ++i) keys.Enter();
+  keys.Key('y');
+  EnterNewRecord(console, settings, index);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_NEAR(ReadTrd("THERMO.TRD").at(0).minusDHf, -57.3, 1e-9);
+}
+
+TEST_F(RecordMaskTest, TheMaskSaysTheValueIsMinusDHf) {
+  File({});
+  keys.Snap().Esc();
+  EnterNewRecord(console, settings, index);
+  EXPECT_ROW(keys.snaps.at(0), kMaskX + 3, kMaskY + 9,
+             "Enter -dHf: positive for a compound that forms with heat given off");
+}
+
 // --- View and edit ----------------------------------------------------
 
 // The search window 17,12 - 73,18: inner origin at screen column 18, row 13.
@@ -180,6 +224,27 @@ TEST_F(RecordMaskTest, EditKeepingTheFormulaRewritesInPlaceWithoutSorting) {
       (std::vector<ThermoRecord>{Rec("Ti"), testing::Stored(Rec("CO", 26.4, 7.5)), Rec("Al")}));
   EXPECT_FALSE(Exists("THERMO.BAK"));
   EXPECT_FALSE(settings.reloadIndex);  // the index was reloaded
+}
+
+TEST_F(RecordMaskTest, EditAsksOnlyWhenANegativeHeatIsTyped) {
+  // An endothermic record viewed and edited elsewhere is not questioned.
+  File({Rec("NiO", -57.3, 11.3)});
+  keys.Text("NiO").Enter();
+  EditA(keys, "", "12");
+  ViewEditRecord(console, settings, index);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_NEAR(ReadTrd("THERMO.TRD").at(0).a, 12, 1e-9);
+  // A newly typed negative value asks; N shows the mask again, Esc leaves it
+  // unwritten.
+  File({Rec("NiO", 57.3, 11.3)});
+  const std::string before = testing::FileBytes("THERMO.TRD");
+  keys.Text("NiO").Enter().Enter().Enter().Esc().Text("-57.3").Enter();
+  for (int i = 0; i < 8; ++i) keys.Enter();
+  keys.Snap().Key('n').Esc();
+  ViewEditRecord(console, settings, index);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_NE(keys.snaps.at(0).Text().find("NiO would form endothermically"), std::string::npos);
+  EXPECT_EQ(testing::FileBytes("THERMO.TRD"), before);
 }
 
 TEST_F(RecordMaskTest, RenameToANewFormulaSorts) {

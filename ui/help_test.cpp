@@ -190,11 +190,13 @@ TEST(HelpText, DatabaseTopicFollowsTheUnit) {
   } cases[] = {
       {"cal",
        {"  2) the standard heat of formation in kcal/mol (0 for elements)",
+        "     as -dHf, its sign reversed: for dHf = -44.0 kcal/mol enter 44.0",
         "     a in  cal/K.mol, b in cal/K^2.mol.10^3, c in 10^5.cal.K/mol",
         "     d in  cal/K^3.mol.10^6", "  5) the heat of fusion in kcal/mol (positive)",
         "  6) the cp of the melt in cal/K.mol (see setup help for strict use)"}},
       {"J",
        {"  2) the standard heat of formation in kJ/mol (0 for elements)",
+        "     as -dHf, its sign reversed: for dHf = -44.0 kJ/mol enter 44.0",
         "     a in  J/K.mol, b in J/K^2.mol.10^3, c in 10^5.J.K/mol", "     d in  J/K^3.mol.10^6",
         "  5) the heat of fusion in kJ/mol (positive)",
         "  6) the cp of the melt in J/K.mol (see setup help for strict use)"}},

@@ -210,6 +210,7 @@ HelpTopic Database(std::string_view unit) {
   Heading(p2, "Input data fields :");
   p2.push_back("  1) the chemical formula as described above");
   p2.push_back("  2) the standard heat of formation in k" + u + "/mol (0 for elements)");
+  p2.push_back("     as -dHf, its sign reversed: for dHf = -44.0 k" + u + "/mol enter 44.0");
   p2.push_back("  3) a,b,c,d are coefficients of the following expression for the");
   p2.push_back("     temperature dependence of the specific heat cp of a solid:");
   p2.push_back("     cp(T) = a + b.T + c/T^2 +d.T^2");
