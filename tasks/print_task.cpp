@@ -135,9 +135,15 @@ void PrintDataFile(ui::Console& c, core::Settings& settings) {
   (void)data.Close();
 
   if (IsPrinter(kind)) {
-    // A job the spooler refuses (no default printer, say) is the printer
-    // not being online: the same question, and Enter hands the job over again.
-    while (!platform::SubmitToSpooler(*spooler, listing.Bytes())) {
+    // A job the spooler refuses (no default printer, say) or does not take
+    // within the wait is the printer not being online: the same question, and
+    // Enter hands the job over again.  After a break the next screen
+    // operation ends the program.
+    // Shown before the wait; a break typed meanwhile is taken here.
+    (void)c.keys.KeyPressed();
+    for (;;) {
+      const platform::SpoolResult r = platform::SubmitToSpooler(*spooler, listing.Bytes());
+      if (r == platform::SpoolResult::kTaken || r == platform::SpoolResult::kInterrupted) break;
       if (NotOnline(c) == ui::EscKey) break;
       if (std::optional<platform::SpoolerCommand> again = platform::FindSpooler()) spooler = again;
     }

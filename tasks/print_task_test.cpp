@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -214,6 +215,33 @@ TEST_F(PrintTest, ARefusedJobGivenUpWithEsc) {
   keys.Key('1').Esc();
   PrintDataFile(console, settings);
   EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(console.windows.count, 0);
+}
+
+volatile std::sig_atomic_t gSignalSeen = 0;
+extern "C" void NoteSignal(int sig) {
+  gSignalSeen = sig;
+}
+
+// A spooler that hangs: SIGTERM at the program ends the wait, with no
+// question, and the job is not handed over again.
+TEST_F(PrintTest, ABreakDuringTheHandOverEndsIt) {
+  ListFixture(false);
+  struct sigaction sa {
+  }, old{};
+  sa.sa_handler = NoteSignal;
+  sigemptyset(&sa.sa_mask);
+  ASSERT_EQ(::sigaction(SIGTERM, &sa, &old), 0);
+  testing::WriteBytes(bin_ + "/lp", "#!/bin/sh\n/bin/cat >> '" + dir +
+                                        "/job.bin'\nkill -TERM $PPID\nexec /bin/sleep 1000\n");
+  std::filesystem::permissions(bin_ + "/lp", std::filesystem::perms::owner_all);
+  keys.Key('1');
+  PrintDataFile(console, settings);
+  ::sigaction(SIGTERM, &old, nullptr);
+  EXPECT_EQ(gSignalSeen, SIGTERM);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  const std::string job = FileBytes("job.bin");
+  EXPECT_EQ(job.find("\x1b@", 2), job.size() - 2);  // one job
   EXPECT_EQ(console.windows.count, 0);
 }
 
