@@ -88,17 +88,26 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       "calc", "Single-step calculation: prints the result rows of the reaction window");
   AddCalcOptions(calcCmd, calcOptions, calcWords, &calcOptions.batchFile);
 
-  CLI::App* seriesCmd =
-      app.add_subcommand("series", "A series as CSV (point, temperature, diluent amount or heat)");
+  CLI::App* seriesCmd = app.add_subcommand(
+      "series",
+      "A series as CSV (point, temperature, diluent amount or heat; point, T0, temperature)");
   seriesCmd->require_subcommand(1);
-  cli::SeriesOptions heatOptions, fillerOptions;
-  std::vector<std::string> heatWords, fillerWords;
+  cli::SeriesOptions heatOptions, fillerOptions, initialOptions;
+  std::vector<std::string> heatWords, fillerWords, initialWords;
   CLI::App* heatCmd = seriesCmd->add_subcommand(
       "heat", "Temperature vs. heat of reaction, with a plateau at each melting point");
   CLI::App* fillerCmd = seriesCmd->add_subcommand(
       "filler", "Adiabatic temperature vs. the amount of the first diluent, 0 to 10 mol");
+  CLI::App* initialCmd = seriesCmd->add_subcommand(
+      "t0", "Adiabatic temperature vs. the initial temperature (preheating), from --t0 up");
+  initialCmd
+      ->add_option("--to", initialOptions.to, "The last initial temperature in K (default 1000)")
+      ->type_name("K");
+  initialCmd->add_option("--step", initialOptions.step, "The step in K (default 10)")
+      ->type_name("K");
   for (auto [sub, o, words] : {std::tuple{heatCmd, &heatOptions, &heatWords},
-                               std::tuple{fillerCmd, &fillerOptions, &fillerWords}}) {
+                               std::tuple{fillerCmd, &fillerOptions, &fillerWords},
+                               std::tuple{initialCmd, &initialOptions, &initialWords}}) {
     AddCalcOptions(sub, o->calc, *words);
     sub->add_option("--csv", o->csvFile, "Write the CSV to FILE instead of the standard output")
         ->type_name("FILE");
@@ -173,6 +182,10 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (fillerCmd->parsed()) {
     fillerOptions.calc.equation = JoinWords(fillerWords);
     return cli::RunSeries(cli::SeriesKind::kFiller, fillerOptions, io);
+  }
+  if (initialCmd->parsed()) {
+    initialOptions.calc.equation = JoinWords(initialWords);
+    return cli::RunSeries(cli::SeriesKind::kInitial, initialOptions, io);
   }
   if (weightCmd->parsed()) return cli::RunWeight(formulas, weightJson, io);
   if (listCmd->parsed()) return cli::RunDbList(listData, listJoule, io);

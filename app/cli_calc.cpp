@@ -95,6 +95,21 @@ void AddCommonJson(ordered_json& j, const CalcOptions& o, const core::Settings& 
   j["reactionHeat"] = Figure(d.reactionHeat, SmallUnit(s));
 }
 
+// point,temperature_K,diluent_mol (or heat_kcal); the t0 series names its
+// x first: point,initial_temperature_K,temperature_K.
+std::string SeriesCsv(SeriesKind kind, const calc::PlotData& plot, const core::Settings& s) {
+  const bool initial = kind == SeriesKind::kInitial;
+  std::string csv = initial ? "point,initial_temperature_K,temperature_K\n"
+                    : kind == SeriesKind::kFiller
+                        ? "point,temperature_K,diluent_mol\n"
+                        : "point,temperature_K,heat_k" + s.unitName + "\n";
+  for (std::size_t i = 0; i < plot.seriesT.size(); ++i) {
+    const std::string t = FullPrecision(plot.seriesT[i]), x = FullPrecision(plot.seriesX[i]);
+    csv += std::to_string(i + 1) + "," + (initial ? x + "," + t : t + "," + x) + "\n";
+  }
+  return csv;
+}
+
 }  // namespace
 
 const char* StateName(calc::ProductState state) {
@@ -212,28 +227,39 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
               "equation\n";
     return kExitBadInput;
   }
+  const calc::InitialRange range{o.calc.t0, o.to, o.step};
+  if (kind == SeriesKind::kInitial) {
+    if (const std::string problem = calc::InitialRangeProblem(range); !problem.empty()) {
+      io.err << "pyroma: " << problem << "\n";
+      return kExitBadInput;
+    }
+  }
   const calc::SeriesResult r = kind == SeriesKind::kFiller ? calc::RunFillerSeries(data, settings)
-                                                           : calc::RunHeatSeries(data, settings);
+                               : kind == SeriesKind::kHeat
+                                   ? calc::RunHeatSeries(data, settings)
+                                   : calc::RunInitialTemperatureSeries(data, settings, range);
   if (r.error) {
     io.err << CalcErrorText(*r.error, settings);
     return kExitBadInput;
   }
 
   const calc::PlotData& plot = r.plot;
-  const std::string xName = kind == SeriesKind::kFiller ? "diluent" : "heat";
-  const std::string xUnit = kind == SeriesKind::kFiller ? "mol" : KiloUnit(settings);
-  std::string csv = "point,temperature_K,";
-  csv += kind == SeriesKind::kFiller ? "diluent_mol" : "heat_k" + settings.unitName;
-  csv += "\n";
-  for (std::size_t i = 0; i < plot.seriesT.size(); ++i) {
-    csv += std::to_string(i + 1) + "," + FullPrecision(plot.seriesT[i]) + "," +
-           FullPrecision(plot.seriesX[i]) + "\n";
+  const std::string csv = SeriesCsv(kind, plot, settings);
+  std::string xName = "heat", xUnit = KiloUnit(settings), seriesName = "heat";
+  if (kind == SeriesKind::kFiller) {
+    xName = "diluent";
+    xUnit = "mol";
+    seriesName = "filler";
+  } else if (kind == SeriesKind::kInitial) {
+    xName = "initialTemperature";
+    xUnit = "K";
+    seriesName = "t0";
   }
 
   if (o.calc.json) {
     ordered_json j;
     AddCommonJson(j, o.calc, settings, data);
-    j["series"] = kind == SeriesKind::kFiller ? "filler" : "heat";
+    j["series"] = seriesName;
     j["firstEstimate"] = Figure(r.firstEstimate, "K");
     j["stored"] = r.stored;
     j["count"] = plot.count;

@@ -41,9 +41,11 @@ struct SeriesOptions {
   CalcOptions calc;
   std::string csvFile;  // empty: CSV on standard output
   std::string pngFile;  // empty: no picture
+  double to = 1000;     // t0 series: the last initial temperature, K
+  double step = 10;     // t0 series: the step, K
 };
 
-enum class SeriesKind { kHeat, kFiller };
+enum class SeriesKind { kHeat, kFiller, kInitial };
 
 int RunCalc(const CalcOptions& o, Streams io);
 // calc --batch: every case of o.batchFile with the options of o, one CSV row

@@ -282,6 +282,37 @@ TEST_F(CliTest, SeriesToFileAndJson) {
   }
 }
 
+TEST_F(CliTest, InitialTemperatureSeriesIsTheSingleStepAtEachT0) {
+  Outcome o = Calc("t0", "1 Ti + 2 Si = 1 TiSi2", {"--t0", "300", "--to", "700", "--step", "100"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const std::vector<std::string> lines = Lines(o.out);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "point,initial_temperature_K,temperature_K");
+  for (int i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<std::string> f = Fields(lines[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0], std::to_string(i));
+    const std::string t0 = std::to_string(200 + 100 * i);
+    EXPECT_EQ(f[1], t0);
+    const json single =
+        json::parse(Calc("calc", "1 Ti + 2 Si = 1 TiSi2", {"--json", "--t0", t0}).out);
+    EXPECT_EQ(Num(f[2]), single["adiabaticTemperature"]["value"].get<double>());
+  }
+  const json j = json::parse(
+      Calc("t0", "1 Ti + 2 Si = 1 TiSi2", {"--json", "--to", "400", "--png", Path("t0.png")}).out);
+  EXPECT_EQ(j["series"], "t0");
+  EXPECT_EQ(j["x"]["name"], "initialTemperature");
+  EXPECT_EQ(j["x"]["unit"], "K");
+  EXPECT_EQ(j["x"]["values"].size(), 11u);  // 298, 308, ... 398
+  EXPECT_TRUE(fs::exists(Path("t0.png")));
+
+  Outcome bad = Calc("t0", "1 Ti + 2 Si = 1 TiSi2", {"--to", "200"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.err, "pyroma: the last T0 lies below the first\n");
+  EXPECT_EQ(bad.out, "");
+}
+
 TEST_F(CliTest, ASeriesOfOnePointHasItsCsvButNoPicture) {
   // Twenty moles of an inert product keep the first point below 700 K.
   Outcome o = Calc("filler", "1 Ni + 1 Al + 1 ZrB2 = 1 NiAl + 1 ZrB2 + 20 Fe",
@@ -478,7 +509,8 @@ TEST_F(CliTest, HelpCoversEveryCommandAndOption) {
        {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check", "--json", "--csv",
         "--png"}},
       {{"series", "filler"}, {"--csv", "--png"}},
-      {{"series"}, {"heat", "filler"}},
+      {{"series", "t0"}, {"--t0", "--to", "--step", "--csv", "--png", "--json"}},
+      {{"series"}, {"heat", "filler", "t0"}},
       {{"weight"}, {"--json", "FORMULA"}},
       {{"db"}, {"list", "export", "import"}},
       {{"db", "list"}, {"--data", "--joule"}},

@@ -1,5 +1,6 @@
 #include "calc/series.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calc/search_failure.h"
@@ -55,6 +56,7 @@ void FillPlot(SeriesRun& run, int kind, const std::string& name, const std::stri
   plot.adiabaticHeat = s.adiabaticHeat;
   plot.moltenPercent = s.moltenPercent;
   plot.unitName = settings.unitName;
+  plot.title = PlotTitle(kind, settings.unitName);
   run.result.plotted = run.result.stored > 1;
 }
 
@@ -69,7 +71,50 @@ bool SolidPlateauReached(const CalcState& s, int k, double heat) {
   return SolidModelBalance(tm, s.sums, s.powers, s.fusionHeat) > heat;
 }
 
+// "To =  298 to 1000 K", then the products whose melting point the curve
+// reaches.
+std::vector<std::string> PreheatLegend(const PlotData& plot) {
+  std::vector<std::string> lines;
+  if (plot.seriesT.empty()) return lines;
+  lines.push_back("To = " + core::FixedText(plot.seriesX.front(), 5, 0) + " to" +
+                  core::FixedText(plot.seriesX.back(), 5, 0) + " K");
+  const double top = *std::max_element(plot.seriesT.begin(), plot.seriesT.end());
+  for (int j = 0; j < plot.productCount; ++j) {
+    const int k = plot.meltOrder[j] - 1;
+    if (plot.productTm[k] <= top)
+      lines.push_back(plot.productFormula[k] + " Tm" + core::FixedText(plot.productTm[k], 5, 0) +
+                      " K");
+  }
+  return lines;
+}
+
+void MarkSelfSustaining(PlotData& plot) {
+  plot.xWord = "T0";
+  plot.xUnit = "K";
+  plot.markTemperature = kSelfSustainingTemperature;
+  plot.markText = "1800 K: self-sustaining above";
+}
+
 }  // namespace
+
+std::string InitialRangeProblem(const InitialRange& r) {
+  if (!std::isfinite(r.from) || !std::isfinite(r.to) || !std::isfinite(r.step))
+    return "the initial temperatures must be numbers";
+  if (!(r.step > 0)) return "the step of T0 must be above 0 K";
+  if (r.to < r.from) return "the last T0 lies below the first";
+  if (r.to > kMaxInitialTemperature) return "the last T0 lies above 6000 K";
+  if (InitialRangePoints(r) > kMaxSeriesPoints) return "the T0 range makes more than 1024 points";
+  return {};
+}
+
+int InitialRangePoints(const InitialRange& r) {
+  // A tolerance of a millionth of a step keeps an end that the steps hit
+  // exactly (298 + 70 * 10 = 998) in the series despite rounding.
+  const long double n = (static_cast<LD>(r.to) - r.from) / r.step;
+  if (!(n >= 0)) return 0;
+  if (n > kMaxSeriesPoints) return kMaxSeriesPoints + 1;
+  return static_cast<int>(std::floor(n + 1e-6L)) + 1;
+}
 
 int PrepareFiller(CalcState& s, double& netAmount) {
   netAmount = 0;
@@ -217,6 +262,34 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
     }
   }
   FillPlot(run, 2, "QRUN", settings.equationText, settings);
+  return res;
+}
+
+SeriesResult RunInitialTemperatureSeries(const ReactionData& data, const core::Settings& settings,
+                                         const InitialRange& range, const PointCallback& onPoint,
+                                         const StartCallback& onStart) {
+  SeriesRun run{StartCalculation(data, settings.strictCpm, Mode::kPrePass), {}, onPoint};
+  SeriesResult& res = run.result;
+  const int points = InitialRangePoints(range);
+  for (int i = 0; i < points; ++i) {
+    ReactionData at = data;
+    at.powers = MakeInitialPowers(
+        RoundInitialTemperature(static_cast<double>(range.from + i * static_cast<LD>(range.step))));
+    // Each point is a calculation of its own: estimate, melting-data check, solve.
+    run.s = StartCalculation(at, settings.strictCpm, Mode::kPrePass);
+    res.error = PrepareSolve(run.s);
+    if (i == 0) {
+      res.firstEstimate = run.s.firstEstimate;
+      if (!res.error && onStart) onStart();
+    }
+    if (!res.error) res.error = SolveForTemperature(run.s);
+    if (res.error) break;
+    run.Store(at.powers.t0, 0);
+  }
+  FillPlot(run, 3, "QRUN", settings.equationText, settings);
+  res.plot.initialTemperature = data.powers.t0;
+  MarkSelfSustaining(res.plot);
+  res.plot.legendLines = PreheatLegend(res.plot);
   return res;
 }
 

@@ -9,6 +9,10 @@
 // (melting model) points at each melting temperature, until 1.35 times the
 // adiabatic temperature is reached or 1024 points are stored.
 //
+// Initial-temperature series (I): the adiabatic temperature as the reactants
+// start hotter (preheating), T0 from a start value up to a given one in fixed
+// steps; each point is a single-step solve of its own.
+//
 // Each stored point is passed to a callback as soon as it is computed (the
 // dialog shows it on row 9 of the reaction window; the command line may show
 // progress).  The result carries the PlotData at full precision.
@@ -29,7 +33,7 @@ namespace calc {
 struct SeriesPoint {
   int index = 0;           // 1-based point number
   double temperature = 0;  // K
-  double x = 0;            // what goes into seriesX (mol of diluent, or kcal/kJ released)
+  double x = 0;            // what goes into seriesX (mol of diluent, kcal/kJ released, or T0)
   double heat = 0;         // heat series: H in cal (J) per turnover, negative; 0 for F
 };
 using PointCallback = std::function<void(const SeriesPoint&)>;
@@ -61,5 +65,28 @@ SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& set
 // The pre-pass (mode A) and the series; plot text: settings.equationText.
 SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& settings,
                            const PointCallback& onPoint = {}, const StartCallback& onStart = {});
+
+// The initial temperatures of the preheating series: from, from + step, ...
+// up to and including to.  The record model rounds each to whole kelvin as
+// it rounds a typed initial temperature.
+struct InitialRange {
+  double from = kDefaultInitialTemperature;
+  double to = 1000;
+  double step = 10;
+};
+inline constexpr double kDefaultPreheatTo = 1000, kDefaultPreheatStep = 10;
+
+// Why the range cannot be run, as a sentence, or "" when it can: a step not
+// above 0, an end below the start or above 6000 K, more than 1024 points.
+std::string InitialRangeProblem(const InitialRange& range);
+// Points from, from + step, ... (as computed, before any rounding).
+int InitialRangePoints(const InitialRange& range);
+
+// REQUIRES InitialRangeProblem(range) to be empty.  Plot kind 3; plot text:
+// settings.equationText.
+SeriesResult RunInitialTemperatureSeries(const ReactionData& data, const core::Settings& settings,
+                                         const InitialRange& range,
+                                         const PointCallback& onPoint = {},
+                                         const StartCallback& onStart = {});
 
 }  // namespace calc

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "calc/test_support.h"
 #include "core/real6.h"
@@ -266,6 +267,73 @@ TEST(HeatSeries, AMeltingPointAboveTheAdiabaticTemperatureNeedsItsData) {
     EXPECT_GT(r.stored, 1);  // the points before it were shown
   }
   EXPECT_FALSE(RunHeatSeries(Prepare("1 R = 1 HotNoCp"), Model(false)).error.has_value());
+}
+
+TEST(InitialSeries, EachPointIsASolveFromItsOwnInitialTemperature) {
+  // 10000 cal into 10 cal/K of P: T0 + 1000 K (the melting model ends 1 K lower).
+  for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict);
+    std::vector<SeriesPoint> shown;
+    SeriesResult r = RunInitialTemperatureSeries(Prepare("1 R = 1 P"), Model(strict, "1 R = 1 P"),
+                                                 InitialRange{298.15, 500, 50.5},
+                                                 [&](const SeriesPoint& p) { shown.push_back(p); });
+    ASSERT_FALSE(r.error.has_value());
+    // 298.15, 348.65, 399.15, 449.65, 500.15 > 500: four points, each T0 rounded.
+    EXPECT_EQ(r.plot.seriesX, (std::vector<double>{298, 349, 399, 450}));
+    const double offset = strict ? 999 : 1000;
+    EXPECT_EQ(r.plot.seriesT,
+              (std::vector<double>{298 + offset, 349 + offset, 399 + offset, 450 + offset}));
+    EXPECT_EQ(r.stored, 4);
+    EXPECT_EQ(r.plot.count, 3);
+    EXPECT_TRUE(r.plotted);
+    EXPECT_EQ(r.plot.kind, 3);
+    EXPECT_EQ(r.plot.text, "1 R = 1 P");
+    EXPECT_EQ(r.plot.xWord, "T0");
+    EXPECT_EQ(r.plot.markTemperature, 1800);
+    EXPECT_EQ(r.plot.legendLines, std::vector<std::string>{"To =   298 to  450 K"});
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[3].x, 450);
+  }
+}
+
+TEST(InitialSeries, RangeChecks) {
+  struct Case {
+    InitialRange range;
+    int points;  // -1: not a count to speak of
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{298, 1000, 10}, 71, ""},
+      {{298, 298, 10}, 1, ""},
+      {{298, 998, 7}, 101, ""},  // the end is hit exactly
+      {{298, 1000, 0}, -1, "the step of T0 must be above 0 K"},
+      {{298, 1000, -5}, -1, "the step of T0 must be above 0 K"},
+      {{500, 400, 10}, 0, "the last T0 lies below the first"},
+      {{298, 6001, 10}, 571, "the last T0 lies above 6000 K"},
+      {{298, 1321, 1}, 1024, ""},
+      {{298, 1322, 1}, 1025, "the T0 range makes more than 1024 points"},
+      {{298, 1e300, 1e-300}, 1025, "the last T0 lies above 6000 K"},
+      {{298, NAN, 1}, -1, "the initial temperatures must be numbers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.range.from << " " << c.range.to << " " << c.range.step);
+    EXPECT_EQ(InitialRangeProblem(c.range), c.problem);
+    if (c.points >= 0) {
+      EXPECT_EQ(InitialRangePoints(c.range), c.points);
+    }
+  }
+}
+
+TEST(InitialSeries, AStopKeepsThePointsBeforeIt) {
+  // Late melts at 1000 K without a heat of fusion: from T0 = 298 K the
+  // adiabatic temperature (1298 K) passes it already.
+  SeriesResult r = RunInitialTemperatureSeries(Prepare("1 R = 1 Late"), Model(false),
+                                               InitialRange{298.15, 400, 10});
+  ASSERT_TRUE(r.error.has_value());
+  EXPECT_EQ(*r.error,
+            (CalcError{CalcError::Kind::kNoProductData, "Late", "no Heat of fusion", 0, 0}));
+  EXPECT_EQ(r.stored, 0);
+  EXPECT_FALSE(r.plotted);
 }
 
 }  // namespace

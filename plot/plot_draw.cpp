@@ -11,6 +11,8 @@ namespace {
 
 using platform::Raster;
 
+constexpr int kMarkColour = 14;  // yellow: apart from the grey grid and the white curve
+
 double Store(double v) {
   return core::RoundReal6(v);
 }
@@ -38,35 +40,9 @@ void WriteAt(Raster& r, int x, int y, const std::string& text) {
   r.OutText(text);
 }
 
-// Steps 3 to 11: everything inside the plot viewport.
-void DrawInside(Raster& r, const PlotState& s, const calc::PlotData& d) {
-  r.SetColour(15);
-  r.Rectangle(0, 0, s.plotW, s.plotH);
-
-  int lx, ly;
-  if (d.kind == 2) {
-    lx = RndPixel(s.plotW / 11.0);
-    ly = RndPixel(s.plotH / 11.0);
-  } else {
-    lx = RndPixel(s.plotW * 0.65);
-    ly = RndPixel(s.plotH * 0.1);
-  }
-  const int ls = RndPixel(s.plotH / 25.0);
-
-  DrawAxis(r, s, s.xLow, s.xHigh, true, s.gridOn);
-  DrawAxis(r, s, s.yLow, s.yTop, false, s.gridOn);
-
-  const std::string title =
-      d.kind == 2 ? "Reaction temperature (K) vs heat of reaction (-k" + d.unitName + "/mol)"
-                  : std::string("Adiabatic temperature (K) vs diluent concentration (mol)");
-  WriteAt(r, RndPixel(s.plotW / 8.0), RndPixel(s.plotH / 30.0), title);
-  WriteAt(r, RndPixel(s.plotW / 8.0), RndPixel(s.plotH / 16.0), d.text);
-
-  auto legend = [&](const std::string& line) {
-    ly += ls;
-    WriteAt(r, lx, ly, line);
-  };
-  legend(d.name == "QRUN" ? std::string() : "Diluent : " + d.name);
+// The T0 line and one line per molten product (two in a heat plot).
+template <typename Legend>
+void DrawProductLegend(const calc::PlotData& d, Legend& legend) {
   legend("To = " + PlotNumber(d.initialTemperature, 5, 0) + " K");
   const int products = std::clamp(d.productCount, 0, chem::kMaxTerms);
   for (int i = 0; i < products; ++i) {
@@ -88,8 +64,54 @@ void DrawInside(Raster& r, const PlotState& s, const calc::PlotData& d) {
     else
       legend(PlotNumber(d.moltenPercent, 5, 1) + "% molten");
   }
+}
+
+// The dotted line of the data's mark temperature, clipped to the plot area,
+// with its text just above it at the left.
+void DrawMark(Raster& r, const PlotState& s, const calc::PlotData& d) {
+  if (!(d.markTemperature > s.yLow && d.markTemperature < s.yTop)) return;
+  const int y = s.plotH - RndPixel((d.markTemperature - s.yLow) / s.yPerPixel);
+  r.SetColour(kMarkColour);
+  r.SetLineStyle(platform::LineStyle::kDotted);
+  r.Line(0, y, s.plotW, y);
+  r.SetLineStyle(platform::LineStyle::kSolid);
+  WriteAt(r, 8, y - 10, d.markText);
+}
+
+// Steps 3 to 11: everything inside the plot viewport.
+void DrawInside(Raster& r, const PlotState& s, const calc::PlotData& d) {
+  r.SetColour(15);
+  r.Rectangle(0, 0, s.plotW, s.plotH);
+
+  int lx, ly;
+  if (d.kind != 1) {
+    lx = RndPixel(s.plotW / 11.0);
+    ly = RndPixel(s.plotH / 11.0);
+  } else {
+    lx = RndPixel(s.plotW * 0.65);
+    ly = RndPixel(s.plotH * 0.1);
+  }
+  const int ls = RndPixel(s.plotH / 25.0);
+
+  DrawAxis(r, s, s.xLow, s.xHigh, true, s.gridOn);
+  DrawAxis(r, s, s.yLow, s.yTop, false, s.gridOn);
+
+  WriteAt(r, RndPixel(s.plotW / 8.0), RndPixel(s.plotH / 30.0), d.title);
+  WriteAt(r, RndPixel(s.plotW / 8.0), RndPixel(s.plotH / 16.0), d.text);
+
+  auto legend = [&](const std::string& line) {
+    ly += ls;
+    WriteAt(r, lx, ly, line);
+  };
+  legend(d.name == "QRUN" ? std::string() : "Diluent : " + d.name);
+  if (!d.legendLines.empty()) {
+    for (const std::string& line : d.legendLines) legend(line);
+  } else {
+    DrawProductLegend(d, legend);
+  }
 
   r.SetViewport(s.maxX - s.plotW, 0, s.maxX, s.plotH, true);
+  DrawMark(r, s, d);
 
   r.SetColour(15);
   const int points = PointsToDraw(d);
@@ -156,7 +178,7 @@ PlotState StartState(const calc::PlotData& d) {
   PlotState s;
   const int n = RangeCount(d);
   if (PointsToDraw(d) < 1) return s;
-  if (d.kind == 2) {
+  if (d.kind != 1) {  // the temperature rises along the series
     s.yHigh = Store(SeriesT(d, n));
     s.yLow = Store(SeriesT(d, 1));
   } else {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "core/real6.h"
 #include "platform/png_writer.h"
 #include "plot/test_series.h"
 
@@ -201,6 +203,7 @@ calc::PlotData SmallHeatSeries(double moltenPercent) {
   d.adiabaticHeat = -10;
   d.moltenPercent = moltenPercent;
   d.unitName = "J";
+  d.title = calc::PlotTitle(2, "J");
   return d;
 }
 
@@ -222,6 +225,39 @@ TEST(PlotGeometry, NoMoltenProductLeavesTheLegendShortAndTheMoltenLineOut) {
     EXPECT_TRUE(
         TextShownAt(r, 58 + 73, 14, "Reaction temperature (K) vs heat of reaction (-kJ/mol)"));
   }
+}
+
+TEST(PlotGeometry, PreheatPlotHasItsOwnTextsAndADottedLineAt1800K) {
+  calc::PlotData d;
+  d.kind = 3;
+  d.count = 2;
+  d.seriesX = {300, 600, 900};
+  d.seriesT = {1500, 1900, 2300};
+  d.name = "QRUN";
+  d.text = "1 Ti + 1 C = 1 TiC";
+  d.title = calc::PlotTitle(3, "cal");
+  d.markTemperature = 1800;
+  d.markText = "1800 K";
+  d.legendLines = {"To =   300 to  900 K"};
+  Raster r = DrawFirstPlot(d);
+  PlotState s = StartState(d);
+  DrawFull(r, s, d);
+  EXPECT_EQ(s.yLow, 1500);  // the temperature rises along the series
+  EXPECT_TRUE(TextShownAt(r, 58 + 73, 14, "Adiabatic temperature (K) vs initial temperature (K)"));
+  EXPECT_TRUE(TextShownAt(r, 58 + 53, 73, "To =   300 to  900 K"));  // top left, as a heat plot's
+  // 1800 K: (1800 - 1500) / ((1900 * 1.05 - 1500) / 432) pixels above the bottom.
+  const int y = s.plotH - RndPixel(300 / s.yPerPixel);
+  EXPECT_EQ(y, 432 - RndPixel(300 / core::RoundReal6((1995.0 - 1500) / 432)));
+  EXPECT_TRUE(TextShownAt(r, 58 + 8, y - 10, "1800 K", 14));
+  // Dotted, in yellow, across the area.
+  const std::string row = r.DigitTable(58 + 100, y, 58 + 131, y);
+  const auto yellow = std::count(row.begin(), row.end(), 'E');
+  EXPECT_GE(yellow, 8) << row;
+  EXPECT_LE(yellow, 24) << row;
+  // Without a mark temperature there is no line.
+  d.markTemperature = 0;
+  Raster plain = DrawFirstPlot(d);
+  EXPECT_EQ(plain.DigitTable(58 + 100, y, 58 + 131, y).find('E'), std::string::npos);
 }
 
 TEST(PlotGeometry, EmptyRangesAreWidenedNotDividedBy) {

@@ -68,6 +68,7 @@ calc::PlotData LoadTestSeries(const std::string& name) {
       }
     }
   }
+  d.title = calc::PlotTitle(d.kind, d.unitName);
   return d;
 }
 

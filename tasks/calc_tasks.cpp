@@ -1,5 +1,6 @@
 #include "tasks/calc_tasks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -15,15 +16,27 @@ void RunSingle(ui::Console& c, const core::Settings& settings, const ReactionDat
   ShowSingleResult(c, RunSingleStep(data, settings), settings);
 }
 
-void RunSeries(ui::Console& c, const core::Settings& settings, const ReactionData& data,
-               bool filler, const PlotHandOver& plot) {
-  SeriesResult r = filler
-                       ? RunFillerSeries(
-                             data, settings, [&c](const SeriesPoint& p) { ShowFillerPoint(c, p); },
-                             [&c] { ShowFillerHeading(c); })
-                       : RunHeatSeries(
-                             data, settings, [&c](const SeriesPoint& p) { ShowHeatPoint(c, p); },
-                             [&c, &settings] { ShowHeatHeading(c, settings); });
+void RunSeries(ui::Console& c, const core::Settings& settings, const ReactionData& data, int key,
+               double typedT0, const PlotHandOver& plot) {
+  SeriesResult r;
+  if (key == 'F') {
+    r = RunFillerSeries(
+        data, settings, [&c](const SeriesPoint& p) { ShowFillerPoint(c, p); },
+        [&c] { ShowFillerHeading(c); });
+  } else if (key == 'T') {
+    r = RunHeatSeries(
+        data, settings, [&c](const SeriesPoint& p) { ShowHeatPoint(c, p); },
+        [&c, &settings] { ShowHeatHeading(c, settings); });
+  } else {
+    const InitialRange range = AskInitialRange(c, typedT0);
+    if (const std::string problem = InitialRangeProblem(range); !problem.empty()) {
+      ui::ErrorWindow(c, 15, 12, 63, 17, " Bad temperature range ", {" " + problem}, true);
+      return;
+    }
+    r = RunInitialTemperatureSeries(
+        data, settings, range, [&c](const SeriesPoint& p) { ShowInitialPoint(c, p); },
+        [&c] { ShowInitialHeading(c); });
+  }
   if (r.error) {
     ShowCalcError(c, *r.error, settings);
     return;
@@ -60,6 +73,23 @@ double AskInitialTemperature(ui::Console& c) {
   return core::DecodeReal6(value);
 }
 
+InitialRange AskInitialRange(ui::Console& c, double from) {
+  ui::GotoXY(c, 2, 8);
+  c.screen.ClrEol();
+  c.screen.SetTextColor(ui::kWhite);
+  const std::array<ui::EntryField, 2> fields = {
+      ui::RealField(2, 8, "Up to initial temperature (K) ", 7, 2),
+      ui::RealField(42, 8, "step (K) ", 6, 2)};
+  std::array<std::uint8_t, 12> values{};
+  const std::array<std::uint8_t, 6> to = *core::EncodeReal6(kDefaultPreheatTo);
+  const std::array<std::uint8_t, 6> step = *core::EncodeReal6(kDefaultPreheatStep);
+  std::copy(to.begin(), to.end(), values.begin());
+  std::copy(step.begin(), step.end(), values.begin() + 6);
+  ui::EditFields(c, values.data(), fields, 70);
+  ui::WriteLn(c);
+  return InitialRange{from, core::DecodeReal6(values.data()), core::DecodeReal6(values.data() + 6)};
+}
+
 void ShowCalcError(ui::Console& c, const CalcError& error, const core::Settings& settings) {
   const ErrorWindowText w = DescribeError(error, settings);
   ui::ErrorWindow(c, w.x1, w.y1, w.x2, w.y2, w.title, w.rows, true);
@@ -84,8 +114,9 @@ int ChooseCalcOption(ui::Console& c, bool hasDiluent) {
   ui::MenuLine(c, 1, "Single step calculation of adiabatic temperature");
   if (hasDiluent) ui::MenuLine(c, 1, "Filler vs. adiabatic temperature plot");
   ui::MenuLine(c, 1, "Temperature vs. heat of reaction plot");
+  ui::MenuLine(c, 1, "Initial temperature vs. adiabatic temperature plot");
   ui::SelectPrompt(c, "option");
-  int key = ui::WaitForMenuKey(c, "SFT");
+  int key = ui::WaitForMenuKey(c, "SFTI");
   if (key == 'F' && !hasDiluent) key = 'S';
   ui::CloseWindow(c);
   return key;
@@ -137,6 +168,21 @@ void ShowHeatPoint(ui::Console& c, const SeriesPoint& point) {
   ui::Write(c, core::FixedText(static_cast<long double>(point.heat) / 1000, 8, 2));
 }
 
+void ShowInitialHeading(ui::Console& c) {
+  ui::GotoXY(c, 2, 9);
+  ui::SetColours(c, ui::kLightGreen, ui::kYellow, false);
+  ui::Write(c, "Initial temperature   --- K , adiabatic temperature   --- K");
+  c.screen.ClrEol();
+}
+
+void ShowInitialPoint(ui::Console& c, const SeriesPoint& point) {
+  ui::SetColours(c, ui::kLightGreen, ui::kYellow, false);
+  ui::GotoXY(c, 22, 9);
+  ui::Write(c, core::FixedText(point.x, 5, 0));
+  ui::GotoXY(c, 54, 9);
+  ui::Write(c, core::FixedText(point.temperature, 5, 0));
+}
+
 void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& index,
                   chem::Reaction& reaction, const PlotHandOver& plot) {
   ui::OpenWindow(c, 5, 6, 76, 19, " Reaction equation ");
@@ -149,15 +195,15 @@ void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& i
     } else {
       // The term tables are the program's own: they keep the species' data.
       reaction = assembled.data.reaction;
-      switch (ChooseCalcOption(c, reaction.hasDiluent)) {
+      const int key = ChooseCalcOption(c, reaction.hasDiluent);
+      switch (key) {
         case 'S':
           RunSingle(c, settings, assembled.data);
           break;
         case 'F':
-          RunSeries(c, settings, assembled.data, true, plot);
-          break;
         case 'T':
-          RunSeries(c, settings, assembled.data, false, plot);
+        case 'I':
+          RunSeries(c, settings, assembled.data, key, typed, plot);
           break;
         default:
           break;

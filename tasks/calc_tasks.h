@@ -31,6 +31,11 @@ namespace calc {
 // again.  Returns the value as typed (rounding is the data's job).
 double AskInitialTemperature(ui::Console& c);
 
+// Row 8 of the reaction window: the fields "Up to initial temperature (K) "
+// (1000 to start with) and "step (K) " (10) of the preheating series, which
+// starts at `from`, the initial temperature typed.
+InitialRange AskInitialRange(ui::Console& c, double from);
+
 // The red error windows of the calculation, each waiting for Esc.
 void ShowCalcError(ui::Console& c, const CalcError& error, const core::Settings& settings);
 void ShowNoReactantData(ui::Console& c, const std::string& formula);
@@ -39,7 +44,7 @@ void ShowNoProductData(ui::Console& c, const std::string& formula, const std::st
 void ShowNotExothermic(ui::Console& c, double heat, const core::Settings& settings);
 
 // The " Options for calculation " window (10,14 - 72,23).  Returns 'S', 'F',
-// 'T' or EscKey; without a diluent F is not offered and counts as S.
+// 'T', 'I' or EscKey; without a diluent F is not offered and counts as S.
 int ChooseCalcOption(ui::Console& c, bool hasDiluent);
 
 // Mode S: the result rows at the cursor in yellow on green, the last one
@@ -54,6 +59,8 @@ void ShowFillerHeading(ui::Console& c);
 void ShowFillerPoint(ui::Console& c, const SeriesPoint& point);
 void ShowHeatHeading(ui::Console& c, const core::Settings& settings);
 void ShowHeatPoint(ui::Console& c, const SeriesPoint& point);
+void ShowInitialHeading(ui::Console& c);
+void ShowInitialPoint(ui::Console& c, const SeriesPoint& point);
 
 // Where a finished series goes: the menu tables hand over plot::PlotScreen,
 // so the calculation dialogs never reach the plot screen themselves.

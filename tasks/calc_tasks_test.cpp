@@ -160,9 +160,10 @@ TEST_F(ReactionTaskTest, OptionsWindowWithAndWithoutADiluent) {
   EXPECT_EQ(row(2), Pad(" (S)  Single step calculation of adiabatic temperature", 61));
   EXPECT_EQ(row(3), Pad(" (F)  Filler vs. adiabatic temperature plot", 61));
   EXPECT_EQ(row(4), Pad(" (T)  Temperature vs. heat of reaction plot", 61));
-  EXPECT_EQ(row(5), Pad("", 61));
-  EXPECT_EQ(row(6), Pad("  Press a white key to select option or", 61));
-  EXPECT_EQ(row(7), Pad("  hit <Esc> key to return to main menu ", 61));
+  EXPECT_EQ(row(5), Pad(" (I)  Initial temperature vs. adiabatic temperature plot", 61));
+  EXPECT_EQ(row(6), Pad("", 61));
+  EXPECT_EQ(row(7), Pad("  Press a white key to select option or", 61));
+  EXPECT_EQ(row(8), Pad("  hit <Esc> key to return to main menu ", 61));
   EXPECT_EQ(s.GetCell(13, 16).attr, 0x5F);  // the hot key in white on magenta
   EXPECT_EQ(s.GetCell(12, 16).attr, 0x5E);
   EXPECT_EQ(s.GetCell(17, 16).attr, 0x5E);
@@ -174,6 +175,8 @@ TEST_F(ReactionTaskTest, OptionsWindowWithAndWithoutADiluent) {
   EXPECT_EQ(Inner(o, 10, 14, 72, 2),
             Pad(" (S)  Single step calculation of adiabatic temperature", 61));
   EXPECT_EQ(Inner(o, 10, 14, 72, 3), Pad(" (T)  Temperature vs. heat of reaction plot", 61));
+  EXPECT_EQ(Inner(o, 10, 14, 72, 4),
+            Pad(" (I)  Initial temperature vs. adiabatic temperature plot", 61));
   EXPECT_EQ(Row(keys.shots.back(), 10),
             Pad(" Combustion product partially molten -  Adiabatic temperature  1773 K"));
   EXPECT_FALSE(plotted.has_value());
@@ -275,6 +278,41 @@ TEST_F(ReactionTaskTest, SeriesRowsAsTheyEnd) {
   EXPECT_EQ(lastRows[2], Pad(" Temperature " + core::FixedText(joule.plot.seriesT.back(), 5, 0) +
                              " K , heat of reaction " +
                              core::FixedText(-joule.plot.seriesX.back(), 8, 2) + " kJ/M"));
+}
+
+TEST_F(ReactionTaskTest, PreheatSeriesAsksItsRangeOnRow8) {
+  settings.equationText = core::kDemoEquation;
+  std::vector<std::string> rows;
+  keys.script.Enter().Text("Y").Enter().Text("I");
+  // Esc empties a real field; 600 and 50 are typed in its place.
+  keys.script.Esc().Text("600").Enter().Esc().Text("50").Enter();
+  ReactionTask(console, settings, index, reaction, [&](ui::Console& c, const PlotData& d) {
+    plotted = d;
+    rows = {Row(c.screen, 8), Row(c.screen, 9)};
+  });
+  ASSERT_TRUE(plotted.has_value());
+  EXPECT_EQ(plotted->kind, 3);
+  EXPECT_EQ(plotted->seriesX, (std::vector<double>{298, 348, 398, 448, 498, 548, 598}));
+  SeriesResult expected = RunInitialTemperatureSeries(fixture::Prepared(core::kDemoEquation),
+                                                      settings, InitialRange{298.15, 600, 50});
+  EXPECT_EQ(plotted->seriesT, expected.plot.seriesT);
+  EXPECT_EQ(plotted->title, "Adiabatic temperature (K) vs initial temperature (K)");
+  EXPECT_EQ(plotted->markTemperature, 1800);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], Pad(" Up to initial temperature (K)  600.00   step (K)  50.00"));
+  EXPECT_EQ(rows[1], Pad(" Initial temperature   598 K , adiabatic temperature " +
+                         core::FixedText(expected.plot.seriesT.back(), 5, 0) + " K"));
+}
+
+TEST_F(ReactionTaskTest, PreheatSeriesRefusesABadRange) {
+  settings.equationText = core::kDemoEquation;
+  keys.script.Enter().Text("Y").Enter().Text("I");
+  keys.script.Esc().Text("200").Enter().Enter().Esc();  // up to 200 K: below the start
+  Task();
+  EXPECT_FALSE(plotted.has_value());
+  const platform::Screen& s = keys.shots.back();
+  EXPECT_NE(s.RowText(12).find(" Bad temperature range "), std::string::npos);
+  EXPECT_EQ(Inner(s, 15, 12, 63, 2), Pad(" the last T0 lies below the first", 47));
 }
 
 TEST_F(ReactionTaskTest, TypedInitialTemperatureIsRoundedHalfToEven) {

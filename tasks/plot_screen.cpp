@@ -56,7 +56,7 @@ void PlotScreen(ui::Console& c, const calc::PlotData& data, platform::GraphicsMo
         break;
       case 'R':
         mode.Leave();
-        RescaleDialog(c, s.yLow, s.yHigh, s.xLow, s.xHigh);
+        RescaleDialog(c, s.yLow, s.yHigh, s.xLow, s.xHigh, data.xWord, data.xUnit);
         s.rescaled = true;
         full = true;
         break;

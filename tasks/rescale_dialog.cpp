@@ -55,11 +55,19 @@ std::string RangeRefusal(const std::string& word, double low, double high) {
   return {};
 }
 
-void RescaleDialog(ui::Console& c, double& yLow, double& yHigh, double& xLow, double& xHigh) {
+std::string RangePrompt(const std::string& word, const std::string& end, const std::string& unit) {
+  std::string prompt = " Enter " + word + "(" + end + ") in " + unit;
+  if (prompt.size() < 21) prompt.resize(21, ' ');
+  return prompt + ": ";
+}
+
+void RescaleDialog(ui::Console& c, double& yLow, double& yHigh, double& xLow, double& xHigh,
+                   const std::string& xWord, const std::string& xUnit) {
   ui::OpenWindow(c, 16, 5, 58, 13, " Rescale plot ");
   ui::SetColours(c, ui::kLightGreen, ui::kYellow, true);
-  AskRange(c, 2, "T", " Enter T(min) in K   : ", " Enter T(max) in K   : ", yLow, yHigh);
-  AskRange(c, 4, "n", " Enter n(min) in mol : ", " Enter n(max) in mol : ", xLow, xHigh);
+  AskRange(c, 2, "T", RangePrompt("T", "min", "K"), RangePrompt("T", "max", "K"), yLow, yHigh);
+  AskRange(c, 4, xWord, RangePrompt(xWord, "min", xUnit), RangePrompt(xWord, "max", xUnit), xLow,
+           xHigh);
   ui::CloseWindow(c);
 }
 

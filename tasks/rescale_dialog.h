@@ -14,7 +14,13 @@ namespace plot {
 // or empty when low < high.
 std::string RangeRefusal(const std::string& word, double low, double high);
 
-// All four in and out; the values are Real6 numbers as typed.
-void RescaleDialog(ui::Console& c, double& yLow, double& yHigh, double& xLow, double& xHigh);
+// All four in and out; the values are Real6 numbers as typed.  The x axis is
+// asked for by its word and unit: " Enter n(min) in mol : ".
+void RescaleDialog(ui::Console& c, double& yLow, double& yHigh, double& xLow, double& xHigh,
+                   const std::string& xWord = "n", const std::string& xUnit = "mol");
+
+// " Enter n(min) in mol : ": the prompt for one end of an axis, the colon
+// after column 21 as long as the word and unit leave room.
+std::string RangePrompt(const std::string& word, const std::string& end, const std::string& unit);
 
 }  // namespace plot

@@ -38,6 +38,12 @@ TEST(RescaleDialog, RefusalTexts) {
   EXPECT_EQ(RangeRefusal("T", 1000, 1000.5), "");
 }
 
+TEST(RescaleDialog, PromptsKeepTheirColonInColumn22) {
+  EXPECT_EQ(RangePrompt("T", "min", "K"), " Enter T(min) in K   : ");
+  EXPECT_EQ(RangePrompt("n", "max", "mol"), " Enter n(max) in mol : ");
+  EXPECT_EQ(RangePrompt("T0", "min", "K"), " Enter T0(min) in K  : ");
+}
+
 TEST(RescaleDialog, AsksAgainForNonNumbersAndRefusedRanges) {
   platform::Screen screen;
   WatchedKeyboard keys(screen,
