@@ -22,6 +22,8 @@ void DrawSetupMenu(ui::Console& c, const core::Settings& s) {
   ui::WriteLn(c, s.unitName + "/mol");
   ui::MenuLine(c, 1, "Reset all setup parameters to default", true);
   ui::MenuLine(c, 1, "Help on setup", true);
+  ui::MenuLine(c, 1, "Model of calculation  : ", false);
+  ui::WriteLn(c, s.phasesModel ? "PHASES" : "RECORD");
   ui::SelectPrompt(c, "option");
 }
 
@@ -31,7 +33,7 @@ void SetupMenu(ui::Console& c, core::Settings& s) {
   ui::OpenWindow(c, 10, 4, 55, 16, " Setup menu ");
   for (;;) {
     DrawSetupMenu(c, s);
-    switch (ui::WaitForMenuKey(c, "CDHRSU")) {
+    switch (ui::WaitForMenuKey(c, "CDHMRSU")) {
       case ui::EscKey:
         ui::CloseWindow(c);
         return;
@@ -49,6 +51,9 @@ void SetupMenu(ui::Console& c, core::Settings& s) {
         break;
       case 'R':
         core::SetDefaults(s);
+        break;
+      case 'M':
+        s.phasesModel = !s.phasesModel;
         break;
       case 'H':
         ui::SetupHelp(c, s.unitName);

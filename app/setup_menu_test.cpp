@@ -44,10 +44,10 @@ TEST(SetupMenu, DrawsItsRows) {
       " (U)  Units based on        : cal/mol",
       " (R)  Reset all setup parameters to default",
       " (H)  Help on setup",
+      " (M)  Model of calculation  : RECORD",
       "",
       "  Press a white key to select option or",
       "  hit <Esc> key to return to main menu ",
-      "",
   };
   for (int r = 1; r <= 11; ++r) {
     SCOPED_TRACE(r);
@@ -86,6 +86,26 @@ TEST(SetupMenu, TogglesShowAtOnce) {
   }
 }
 
+TEST(SetupMenu, ModelLineTogglesBetweenRecordAndPhases) {
+  struct Case {
+    const char* keys;
+    const char* shown;
+    bool phasesModel;
+  } cases[] = {{"m", "PHASES", true}, {"Mm", "RECORD", false}, {"mr", "RECORD", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    platform::ScriptKeyboard script(c.keys);
+    script.Esc();
+    ProgramFixture f(std::move(script));
+    SetupMenu(f.program.console, f.program.settings);
+    EXPECT_EQ(SetupRow(f.keys.shots.back(), 8),
+              Pad(std::string(" (M)  Model of calculation  : ") + c.shown, 44));
+    EXPECT_EQ(f.program.settings.phasesModel, c.phasesModel);
+    // The other values stay as they were.
+    EXPECT_EQ(ValueRows(f.keys.shots.back()), Values("TRUE", "TRUE", "FALSE", "cal/mol"));
+  }
+}
+
 TEST(SetupMenu, ResetSetsEveryFieldBack) {
   platform::ScriptKeyboard script("r");
   script.Esc();
@@ -98,6 +118,7 @@ TEST(SetupMenu, ResetSetsEveryFieldBack) {
   s.dataFileName = "OTHER.TRD";
   s.reloadIndex = false;
   s.equationText = "1 Ti + 1 C = 1 TiC";
+  s.phasesModel = true;
   SetupMenu(f.program.console, s);
   EXPECT_EQ(ValueRows(f.keys.shots[0]), Values("FALSE", "FALSE", "TRUE", "J/mol"));
   EXPECT_EQ(ValueRows(f.keys.shots[1]), Values("TRUE", "TRUE", "FALSE", "cal/mol"));
@@ -109,16 +130,22 @@ TEST(SetupMenu, ResetSetsEveryFieldBack) {
   EXPECT_EQ(s.dataFileName, "THERMO.TRD");
   EXPECT_TRUE(s.reloadIndex);
   EXPECT_EQ(s.equationText, "");
+  EXPECT_FALSE(s.phasesModel);
 }
 
 TEST(SetupMenu, OtherKeysDoNothing) {
   platform::ScriptKeyboard script("xq1 ");
-  script.Key(13).Ext(platform::scan::kDel).Ext(platform::scan::kF1).Esc();
+  script.Key(13)
+      .Ext(platform::scan::kDel)
+      .Ext(platform::scan::kF1)
+      .Ext(platform::scan::kRight)
+      .Esc();
   ProgramFixture f(std::move(script));
   SetupMenu(f.program.console, f.program.settings);
   EXPECT_EQ(f.keys.Remaining(), 0u);
   for (const std::string& shot : f.keys.shots) EXPECT_EQ(shot, f.keys.shots[0]);
-  EXPECT_TRUE(f.program.settings.strictCpm);  // Del's scan code is the code of S
+  EXPECT_TRUE(f.program.settings.strictCpm);     // Del's scan code is the code of S
+  EXPECT_FALSE(f.program.settings.phasesModel);  // and Right's the code of M
 }
 
 TEST(SetupMenu, HelpKeyOpensTheSetupTopicDirectly) {

@@ -16,6 +16,9 @@ struct Settings {
   std::string dataFileName = "THERMO.TRD";  // up to 255 characters
   bool reloadIndex = true;   // the index must be loaded before the main menu is shown
   std::string equationText;  // at most 66 characters, offered again at the next calculation
+  // The phase-resolved model on the NASA Glenn data (every phase change,
+  // boiling included); false: the record model of the data file.
+  bool phasesModel = false;
 };
 
 // Every field back to its default (also the data file, the equation and reloadIndex).
