@@ -72,7 +72,7 @@ TEST(CommandLineAndDialog, EquationWindowsHaveTheSameRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::Screen screen;
-    platform::SnapshotKeyboard keys(screen);
+    platform::TestKeyboard keys(screen);
     ui::Console console(screen, keys);
     ui::InitWindows(console);
     ui::OpenWindow(console, 5, 6, 76, 19, " Reaction equation ");
@@ -96,23 +96,6 @@ TEST(CommandLineAndDialog, EquationWindowsHaveTheSameRows) {
   }
 }
 
-// Scripted keys; the screen is copied before every key is read.
-class RecordingKeyboard : public platform::Keyboard {
- public:
-  explicit RecordingKeyboard(const platform::Screen& s) : screen_(s) {}
-  int ReadKeyCode() override {
-    shots.push_back(screen_);
-    return script.ReadKeyCode();
-  }
-  bool KeyPressed() override { return script.KeyPressed(); }
-
-  platform::ScriptKeyboard script;
-  std::vector<platform::Screen> shots;
-
- private:
-  const platform::Screen& screen_;
-};
-
 namespace fs = std::filesystem;
 
 // The calculation task on a virtual screen and the command line, both over a
@@ -120,6 +103,7 @@ namespace fs = std::filesystem;
 class CalcBothWays : public ::testing::Test {
  protected:
   CalcBothWays() : keys(screen), console(screen, keys) {
+    keys.snapEvery = true;
     std::string tmpl = (fs::temp_directory_path() / "pyroma_both_XXXXXX").string();
     if (::mkdtemp(tmpl.data()) != nullptr) dir = tmpl;
     fs::copy_file(fs::path(PYROMA_REFERENCE_DIR) / "sample.TRD", dir / "SAMPLE.TRD");
@@ -150,17 +134,17 @@ class CalcBothWays : public ::testing::Test {
     db::CompoundIndex index;
     db::LoadCompoundIndex(settings, index);
     chem::Reaction reaction;
-    keys.shots.clear();
-    keys.script.Enter().Text("Y");
-    if (c.t0) keys.script.Esc().Text(c.t0);
-    keys.script.Enter().Text(option);
+    keys.snaps.clear();
+    keys.Enter().Text("Y");
+    if (c.t0) keys.Esc().Text(c.t0);
+    keys.Enter().Text(option);
     calc::ReactionTask(console, settings, index, reaction,
                        [plot](ui::Console&, const calc::PlotData& d) {
                          if (plot) *plot = d;
                        });
-    EXPECT_EQ(keys.script.Remaining(), 0u);
+    EXPECT_EQ(keys.Remaining(), 0u);
     EXPECT_EQ(console.windows.count, 0);
-    return keys.shots.empty() ? screen : keys.shots.back();
+    return keys.snaps.empty() ? screen : keys.snaps.back();
   }
 
   int CommandLine(const Case& c, std::vector<std::string> args, std::string* out,
@@ -182,7 +166,7 @@ class CalcBothWays : public ::testing::Test {
   fs::path dir;
   std::string data;
   platform::Screen screen;
-  RecordingKeyboard keys;
+  platform::TestKeyboard keys;
   ui::Console console;
 };
 

@@ -56,36 +56,23 @@ TEST(MainMenu, DrawsTheMainWindow) {
 }
 
 TEST(MainMenu, HotKeysAndHighlightAreWhiteOnBlue) {
-  platform::ScriptKeyboard script("x");
-  ProgramFixture f(std::move(script));
+  ProgramFixture f(platform::ScriptKeyboard("X"));
+  std::vector<int> hot, plain;
+  int highlighted = -1, press = -1;
   // Looks at the live screen when the key is read.
-  struct Probe : platform::Keyboard {
-    explicit Probe(const platform::Screen& s) : screen(s) {}
-    int ReadKeyCode() override {
-      for (int y = 5; y <= 10; ++y) {
-        hot.push_back(screen.GetCell(4, y).attr);    // the letter in the parentheses
-        plain.push_back(screen.GetCell(9, y).attr);  // the text
-      }
-      highlighted = screen.GetCell(16, 13).attr;  // "highlighted"
-      press = screen.GetCell(8, 13).attr;         // "Press a "
-      return 'X';
+  f.keys.onRead = [&](const platform::Screen& screen) {
+    for (int y = 5; y <= 10; ++y) {
+      hot.push_back(screen.GetCell(4, y).attr);    // the letter in the parentheses
+      plain.push_back(screen.GetCell(9, y).attr);  // the text
     }
-    bool KeyPressed() override { return true; }
-    const platform::Screen& screen;
-    std::vector<int> hot, plain;
-    int highlighted = -1, press = -1;
+    highlighted = screen.GetCell(16, 13).attr;  // "highlighted"
+    press = screen.GetCell(8, 13).attr;         // "Press a "
   };
-  platform::Screen screen;
-  Probe probe(screen);
-  platform::FixedSystemInfo sys(testing::kMorning, 200000);
-  Program p(screen, probe, sys);
-  p.loadIndex = {};
-  ui::InitWindows(p.console);
-  EXPECT_EQ(MainMenu(p), 0);
-  EXPECT_EQ(probe.hot, std::vector<int>(6, 0x1F));
-  EXPECT_EQ(probe.plain, std::vector<int>(6, 0x1E));
-  EXPECT_EQ(probe.highlighted, 0x1F);
-  EXPECT_EQ(probe.press, 0x1E);
+  EXPECT_EQ(MainMenu(f.program), 0);
+  EXPECT_EQ(hot, std::vector<int>(6, 0x1F));
+  EXPECT_EQ(plain, std::vector<int>(6, 0x1E));
+  EXPECT_EQ(highlighted, 0x1F);
+  EXPECT_EQ(press, 0x1E);
 }
 
 TEST(MainMenu, ExitKeysRestoreTheScreen) {

@@ -11,7 +11,7 @@
 
 namespace app::testing {
 
-using platform::RecordingKeyboard;
+using platform::TestKeyboard;
 
 // 9:05 on 3 March 2024.
 inline constexpr platform::LocalTime kMorning{2024, 3, 3, 9, 5};
@@ -33,7 +33,7 @@ struct ProgramFixture {
   }
 
   platform::Screen screen;
-  RecordingKeyboard keys;
+  TestKeyboard keys;
   platform::FixedSystemInfo system;
   Program program;
   std::vector<std::string> loadedFiles;

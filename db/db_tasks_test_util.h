@@ -19,7 +19,7 @@
 
 namespace db::testing {
 
-using platform::SnapshotKeyboard;
+using platform::TestKeyboard;
 
 ThermoRecord Rec(std::string formula, double minusDHf = 0, double a = 0, double b = 0, double c = 0,
                  double d = 0, double tm = 0, double dHm = 0, double cpm = 0,
@@ -52,7 +52,7 @@ class DialogTest : public ::testing::Test {
 
   std::string dir;
   platform::Screen screen;
-  SnapshotKeyboard keys;
+  TestKeyboard keys;
   ui::Console console;
   core::Settings settings;
   CompoundIndex index;

@@ -14,6 +14,7 @@
 
 #include "calc/test_support.h"
 #include "core/fixed_text.h"
+#include "platform/test_keyboards.h"
 #include "tasks/plot_screen.h"
 
 namespace calc {
@@ -21,25 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Scripted keys; the screen is copied before every key is read.
-class RecordingKeyboard : public platform::Keyboard {
- public:
-  explicit RecordingKeyboard(const platform::Screen& s) : screen_(s) {}
-  platform::ScriptKeyboard script;
-  std::vector<platform::Screen> shots;
-  int ReadKeyCode() override {
-    shots.push_back(screen_);
-    return script.ReadKeyCode();
-  }
-  bool KeyPressed() override { return script.KeyPressed(); }
-
- private:
-  const platform::Screen& screen_;
-};
-
 class ReactionTaskTest : public ::testing::Test {
  protected:
   ReactionTaskTest() : keys(screen), console(screen, keys) {
+    keys.snapEvery = true;
     dir = fs::temp_directory_path() /
           ("calc_tasks_" + std::to_string(::getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -57,14 +43,14 @@ class ReactionTaskTest : public ::testing::Test {
   // Y confirms, Enter takes 298.15, then `option` and the keys after it.
   void Run(const std::string& equation, const std::string& after) {
     settings.equationText = equation;
-    keys.script.Enter().Text("Y").Enter().Text(after);
+    keys.Enter().Text("Y").Enter().Text(after);
     Task();
   }
   void Task() {
     before = screen;
     ReactionTask(console, settings, index, reaction,
                  [this](ui::Console&, const PlotData& d) { plotted = d; });
-    EXPECT_EQ(keys.script.Remaining(), 0u);
+    EXPECT_EQ(keys.Remaining(), 0u);
     EXPECT_EQ(console.windows.count, 0);
     EXPECT_EQ(screen.Text(), before.Text());  // every window closed again
   }
@@ -85,7 +71,7 @@ class ReactionTaskTest : public ::testing::Test {
   fs::path dir;
   platform::Screen screen;
   platform::Screen before;
-  RecordingKeyboard keys;
+  platform::TestKeyboard keys;
   ui::Console console;
   core::Settings settings;
   db::CompoundIndex index;
@@ -134,9 +120,9 @@ TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
     settings.strictCpm = c.strictCpm;
     core::SetUnitsCal(settings, c.unitsCal);
     settings.reloadIndex = true;
-    keys.shots.clear();
+    keys.snaps.clear();
     Run(c.equation, "S ");
-    const platform::Screen& s = keys.shots.back();  // waiting for the key after the result
+    const platform::Screen& s = keys.snaps.back();  // waiting for the key after the result
     EXPECT_EQ(Row(s, 7), Pad(" Initial temperature (K)  298.15"));
     int r = 8;
     for (const std::string& line : ExpectedRows(c)) EXPECT_EQ(Row(s, r++), Pad(line)) << r;
@@ -150,7 +136,7 @@ TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
 
 TEST_F(ReactionTaskTest, OptionsWindowWithAndWithoutADiluent) {
   Run(core::kDemoEquation, "\x1b");
-  const platform::Screen& s = keys.shots.back();  // the options window waiting for its key
+  const platform::Screen& s = keys.snaps.back();  // the options window waiting for its key
   auto row = [&](int r) { return Inner(s, 10, 14, 72, r); };
   EXPECT_EQ(s.RowText(14).substr(9, 63),
             "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
@@ -169,15 +155,15 @@ TEST_F(ReactionTaskTest, OptionsWindowWithAndWithoutADiluent) {
   EXPECT_EQ(s.GetCell(17, 16).attr, 0x5E);
 
   // No diluent: two lines, and F runs the single step.
-  keys.shots.clear();
+  keys.snaps.clear();
   Run("1 Ti + 2 Si = 1 TiSi2", "F ");
-  const platform::Screen& o = keys.shots[3];
+  const platform::Screen& o = keys.snaps[3];
   EXPECT_EQ(Inner(o, 10, 14, 72, 2),
             Pad(" (S)  Single step calculation of adiabatic temperature", 61));
   EXPECT_EQ(Inner(o, 10, 14, 72, 3), Pad(" (T)  Temperature vs. heat of reaction plot", 61));
   EXPECT_EQ(Inner(o, 10, 14, 72, 4),
             Pad(" (I)  Initial temperature vs. adiabatic temperature plot", 61));
-  EXPECT_EQ(Row(keys.shots.back(), 10),
+  EXPECT_EQ(Row(keys.snaps.back(), 10),
             Pad(" Combustion product partially molten -  Adiabatic temperature  1773 K"));
   EXPECT_FALSE(plotted.has_value());
 }
@@ -217,9 +203,9 @@ TEST_F(ReactionTaskTest, RefusalWindows) {
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.equation);
     settings.checkBalance = c.checkBalance;
-    keys.shots.clear();
+    keys.snaps.clear();
     Run(c.equation, "\r\x1b");  // Enter is ignored by the error window, Esc closes it
-    const platform::Screen& s = keys.shots.back();
+    const platform::Screen& s = keys.snaps.back();
     const bool exo = std::string(c.title) == " No exothermic reaction ";
     const int x2 = exo ? 62 : 63;
     EXPECT_NE(s.RowText(12).find(c.title), std::string::npos);
@@ -261,14 +247,14 @@ TEST_F(ReactionTaskTest, SeriesRowsAsTheyEnd) {
   };
   settings.equationText = core::kDemoEquation;
   settings.strictCpm = false;
-  keys.script.Enter().Text("Y").Enter().Text("F");
+  keys.Enter().Text("Y").Enter().Text("F");
   ReactionTask(console, settings, index, reaction, capture);
   settings.strictCpm = true;
-  keys.script.Enter().Text("Y").Enter().Text("T");
+  keys.Enter().Text("Y").Enter().Text("T");
   ReactionTask(console, settings, index, reaction, capture);
   core::SetUnitsCal(settings, false);
   settings.reloadIndex = true;
-  keys.script.Enter().Text("Y").Enter().Text("T");
+  keys.Enter().Text("Y").Enter().Text("T");
   ReactionTask(console, settings, index, reaction, capture);
   ASSERT_EQ(lastRows.size(), 3u);
   // 10.02 mol is wider than its field and covers the comma.
@@ -283,9 +269,9 @@ TEST_F(ReactionTaskTest, SeriesRowsAsTheyEnd) {
 TEST_F(ReactionTaskTest, PreheatSeriesAsksItsRangeOnRow8) {
   settings.equationText = core::kDemoEquation;
   std::vector<std::string> rows;
-  keys.script.Enter().Text("Y").Enter().Text("I");
+  keys.Enter().Text("Y").Enter().Text("I");
   // Esc empties a real field; 600 and 50 are typed in its place.
-  keys.script.Esc().Text("600").Enter().Esc().Text("50").Enter();
+  keys.Esc().Text("600").Enter().Esc().Text("50").Enter();
   ReactionTask(console, settings, index, reaction, [&](ui::Console& c, const PlotData& d) {
     plotted = d;
     rows = {Row(c.screen, 8), Row(c.screen, 9)};
@@ -306,11 +292,11 @@ TEST_F(ReactionTaskTest, PreheatSeriesAsksItsRangeOnRow8) {
 
 TEST_F(ReactionTaskTest, PreheatSeriesRefusesABadRange) {
   settings.equationText = core::kDemoEquation;
-  keys.script.Enter().Text("Y").Enter().Text("I");
-  keys.script.Esc().Text("200").Enter().Enter().Esc();  // up to 200 K: below the start
+  keys.Enter().Text("Y").Enter().Text("I");
+  keys.Esc().Text("200").Enter().Enter().Esc();  // up to 200 K: below the start
   Task();
   EXPECT_FALSE(plotted.has_value());
-  const platform::Screen& s = keys.shots.back();
+  const platform::Screen& s = keys.snaps.back();
   EXPECT_NE(s.RowText(12).find(" Bad temperature range "), std::string::npos);
   EXPECT_EQ(Inner(s, 15, 12, 63, 2), Pad(" the last T0 lies below the first", 47));
 }
@@ -318,24 +304,24 @@ TEST_F(ReactionTaskTest, PreheatSeriesRefusesABadRange) {
 TEST_F(ReactionTaskTest, TypedInitialTemperatureIsRoundedHalfToEven) {
   settings.equationText = core::kDemoEquation;
   // Esc empties the real field to 0; then 299.5 is pushed in from the right.
-  keys.script.Enter().Text("Y").Esc().Text("299.5").Enter().Text("T");
+  keys.Enter().Text("Y").Esc().Text("299.5").Enter().Text("T");
   Task();
   ASSERT_TRUE(plotted.has_value());
   EXPECT_EQ(plotted->initialTemperature, 300);
   EXPECT_EQ(plotted->seriesT[0], 300);  // the melting model's first point stands at T0
-  EXPECT_EQ(Row(keys.shots.back(), 7).substr(0, 32), " Initial temperature (K)  299.50");
+  EXPECT_EQ(Row(keys.snaps.back(), 7).substr(0, 32), " Initial temperature (K)  299.50");
 }
 
 TEST_F(ReactionTaskTest, AnInitialTemperatureOutsideTheDataIsRefusedAndAskedAgain) {
   settings.equationText = core::kDemoEquation;
   // 1 K and 9000 K are refused in turn; Esc then leaves the field empty, and
   // Enter takes the default again.
-  keys.script.Enter().Text("Y").Esc().Text("1").Enter().Esc();
-  keys.script.Esc().Text("9000").Enter().Esc();
-  keys.script.Esc().Enter().Text("T");
+  keys.Enter().Text("Y").Esc().Text("1").Enter().Esc();
+  keys.Esc().Text("9000").Enter().Esc();
+  keys.Esc().Enter().Text("T");
   Task();
   std::vector<const platform::Screen*> refusals;
-  for (const platform::Screen& s : keys.shots)
+  for (const platform::Screen& s : keys.snaps)
     if (s.RowText(12).find(" Initial temperature out of range ") != std::string::npos)
       refusals.push_back(&s);
   ASSERT_EQ(refusals.size(), 2u);
@@ -347,7 +333,7 @@ TEST_F(ReactionTaskTest, AnInitialTemperatureOutsideTheDataIsRefusedAndAskedAgai
   EXPECT_EQ(Row(*(refusals[0] + 1), 7).substr(0, 32), " Initial temperature (K)       1");
   ASSERT_TRUE(plotted.has_value());
   EXPECT_EQ(plotted->initialTemperature, 298);
-  EXPECT_EQ(Row(keys.shots.back(), 7).substr(0, 32), " Initial temperature (K)  298.15");
+  EXPECT_EQ(Row(keys.snaps.back(), 7).substr(0, 32), " Initial temperature (K)  298.15");
 }
 
 TEST_F(ReactionTaskTest, ACalculationThatStopsShowsItsWindow) {
@@ -364,7 +350,7 @@ TEST_F(ReactionTaskTest, ACalculationThatStopsShowsItsWindow) {
   db::LoadCompoundIndex(settings, index);
   settings.checkBalance = false;
   Run("1 Ti = 1 Tiny", "S\x1b");
-  const platform::Screen& s = keys.shots.back();
+  const platform::Screen& s = keys.snaps.back();
   EXPECT_NE(s.RowText(12).find(" Temperature out of range "), std::string::npos);
   EXPECT_EQ(Inner(s, 15, 12, 63, 2), Pad(" The temperature search stopped at 20100 K", 47));
   EXPECT_EQ(Inner(s, 15, 12, 63, 3), Pad(" (T above 20000 K)", 47));
@@ -372,16 +358,16 @@ TEST_F(ReactionTaskTest, ACalculationThatStopsShowsItsWindow) {
 
 TEST_F(ReactionTaskTest, TheRealPlotScreenTakesTheSeries) {
   settings.equationText = core::kDemoEquation;
-  keys.script.Enter().Text("Y").Enter().Text("T").Esc();  // Esc leaves the plot
+  keys.Enter().Text("Y").Enter().Text("T").Esc();  // Esc leaves the plot
   ReactionTask(console, settings, index, reaction,
                [](ui::Console& c, const PlotData& data) { plot::PlotScreen(c, data); });
-  EXPECT_EQ(keys.script.Remaining(), 0u);
+  EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(console.windows.count, 0);
 }
 
 TEST_F(ReactionTaskTest, EmptyEquationLeavesAtOnce) {
   settings.equationText = "";
-  keys.script.Enter();
+  keys.Enter();
   Task();
   EXPECT_FALSE(plotted.has_value());
 }

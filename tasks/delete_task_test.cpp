@@ -103,7 +103,7 @@ TEST_F(DeleteTest, AFailureAtAnyStepLeavesACompleteDataFile) {
     SCOPED_TRACE("operation " + std::to_string(n));
     testing::WriteBytes("THERMO.TRD", original);
     Load();
-    testing::SnapshotKeyboard k(screen);
+    testing::TestKeyboard k(screen);
     ui::Console con(screen, k);
     ui::InitWindows(con);
     k.Text("CO").Enter().Esc().Esc().Enter();

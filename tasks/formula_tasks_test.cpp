@@ -19,7 +19,7 @@ class FormulaDialogTest : public ::testing::Test {
   }
 
   platform::Screen screen;
-  platform::SnapshotKeyboard keys;
+  platform::TestKeyboard keys;
   ui::Console console;
 };
 

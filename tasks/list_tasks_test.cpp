@@ -229,7 +229,7 @@ TEST_F(ChangeTest, ALowerCaseFileIsOpenedAsItIsNamed) {
   WriteTrd("THERMO.TRD", {Rec("Si")});
   for (const char* typed : {"mine", "mine.trd"}) {
     SCOPED_TRACE(typed);
-    testing::SnapshotKeyboard script(screen);
+    testing::TestKeyboard script(screen);
     ui::Console con(screen, script);
     ui::InitWindows(con);
     script.Text(typed).Enter();
@@ -267,7 +267,7 @@ TEST_F(ChangeTest, RefusalsKeepTheOldNameWithItsIndex) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    testing::SnapshotKeyboard script(screen);
+    testing::TestKeyboard script(screen);
     ui::Console con(screen, script);
     ui::InitWindows(con);
     script.Text(k.typed).Enter();

@@ -120,7 +120,7 @@ TEST_F(PrintTest, PrinterStreamsOfTheThreeKinds) {
     SCOPED_TRACE(k.name);
     std::filesystem::remove("job.bin");
     std::filesystem::remove("args");
-    testing::SnapshotKeyboard script(screen);
+    testing::TestKeyboard script(screen);
     ui::Console con(screen, script);
     ui::InitWindows(con);
     script.Key(k.key).Snap().Esc();  // the " Bad formula " window

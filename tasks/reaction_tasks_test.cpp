@@ -33,7 +33,7 @@ class EquationInputTest : public ::testing::Test {
   }
 
   platform::Screen screen;
-  platform::SnapshotKeyboard keys;
+  platform::TestKeyboard keys;
   ui::Console console;
   core::Settings settings;
   Reaction reaction;

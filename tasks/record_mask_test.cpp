@@ -207,7 +207,7 @@ TEST_F(RecordMaskTest, ViewOnlyWritesNothing) {
 }
 
 // Keys of the mask after the formula field: 9 fields left as they are, except a.
-void EditA(testing::SnapshotKeyboard& k, const std::string& formulaKeys, const std::string& a) {
+void EditA(testing::TestKeyboard& k, const std::string& formulaKeys, const std::string& a) {
   k.Enter().Text(formulaKeys).Enter().Enter().Esc().Text(a).Enter();
   for (int i = 0; i < 7; ++i) k.Enter();
 }

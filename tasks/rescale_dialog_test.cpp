@@ -5,25 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_keyboards.h"
+
 namespace plot {
 namespace {
-
-// Keys from a script; the screen as it is each time a key is asked for.
-class WatchedKeyboard : public platform::Keyboard {
- public:
-  WatchedKeyboard(const platform::Screen& s, std::string_view keys) : screen_(s), keys_(keys) {}
-  int ReadKeyCode() override {
-    shots.push_back(screen_.Text());
-    return keys_.ReadKeyCode();
-  }
-  bool KeyPressed() override { return keys_.KeyPressed(); }
-  std::size_t Remaining() const { return keys_.Remaining(); }
-  std::vector<std::string> shots;
-
- private:
-  const platform::Screen& screen_;
-  platform::ScriptKeyboard keys_;
-};
 
 // Row y (1-based) of a snapshot, the window's inside (columns 17..57).
 std::string Inside(const std::string& shot, int y) {
@@ -46,15 +31,15 @@ TEST(RescaleDialog, PromptsKeepTheirColonInColumn22) {
 
 TEST(RescaleDialog, AsksAgainForNonNumbersAndRefusedRanges) {
   platform::Screen screen;
-  WatchedKeyboard keys(screen,
-                       "1500\r"   // T(min)
-                       "1000\r"   // T(max) below: refused
-                       "1500\r"   // equal: refused
-                       "x2\r"     // not a number: asked again
-                       "2000.\r"  // accepted; the trailing point is dropped
-                       "0\r"      // n(min)
-                       "-1\r"     // refused
-                       "2.5\r");
+  platform::TestKeyboard keys(
+      screen, platform::ScriptKeyboard("1500\r"   // T(min)
+                                       "1000\r"   // T(max) below: refused
+                                       "1500\r"   // equal: refused
+                                       "x2\r"     // not a number: asked again
+                                       "2000.\r"  // accepted; the trailing point is dropped
+                                       "0\r"      // n(min)
+                                       "-1\r"     // refused
+                                       "2.5\r"));
   ui::Console c(screen, keys);
   ui::InitWindows(c);
   const std::string before = screen.Text();

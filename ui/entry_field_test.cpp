@@ -4,9 +4,11 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/real6.h"
+#include "platform/test_keyboards.h"
 
 namespace ui {
 namespace {
@@ -14,30 +16,28 @@ namespace {
 namespace scan = platform::scan;
 
 // Records, at every key read, the columns of one field and the cursor.
-class SpyKeyboard : public platform::Keyboard {
- public:
-  SpyKeyboard(platform::ScriptKeyboard& keys, const platform::Screen& screen, int row, int col,
-              int width)
-      : keys_(keys), screen_(screen), row_(row), col_(col), width_(width) {}
-  int ReadKeyCode() override {
-    // The second half of an extended key is no new look at the screen.
-    if (!midKey_) shown.push_back(Field());
-    int code = keys_.ReadKeyCode();
-    midKey_ = code == 0;
-    cursor.push_back({screen_.WhereX(), screen_.WhereY()});
-    return code;
+struct FieldWatch {
+  FieldWatch(platform::TestKeyboard& keys, int row, int col, int width) {
+    keys.onRead = [this, row, col, width](const platform::Screen& s) {
+      looks.push_back(s.RowText(row).substr(static_cast<std::size_t>(col - 1),
+                                            static_cast<std::size_t>(width)));
+      cursor.push_back({s.WhereX(), s.WhereY()});
+    };
   }
-  bool KeyPressed() override { return keys_.KeyPressed(); }
-  std::string Field() const { return screen_.RowText(row_).substr(col_ - 1, width_); }
+  // The field before each key of codes (1000 + scan code: an extended key,
+  // whose second half is no new look at the screen).
+  std::vector<std::string> Shown(const std::vector<int>& codes) const {
+    std::vector<std::string> shown;
+    std::size_t read = 0;
+    for (int code : codes) {
+      if (read < looks.size()) shown.push_back(looks[read]);
+      read += code >= 1000 ? 2 : 1;
+    }
+    return shown;
+  }
 
-  std::vector<std::string> shown;
+  std::vector<std::string> looks;
   std::vector<std::pair<int, int>> cursor;
-
- private:
-  platform::ScriptKeyboard& keys_;
-  const platform::Screen& screen_;
-  int row_, col_, width_;
-  bool midKey_ = false;
 };
 
 std::array<std::uint8_t, 6> Real(double v) {
@@ -176,17 +176,18 @@ TEST_F(EntryFieldTest, RealFieldKeySequences) {
     platform::Screen s;
     platform::ScriptKeyboard script;
     Feed(script, k.keys);
-    SpyKeyboard spy(script, s, 1, 3, k.w);
-    Console c(s, spy);
+    platform::TestKeyboard keys(s, std::move(script));
+    FieldWatch spy(keys, 1, 3, k.w);
+    Console c(s, keys);
     InitWindows(c);
     const EntryField fields[] = {RealField(1, 1, "V ", k.w, k.d)};
     auto values = Real(k.initial);
     ShowFields(c, values.data(), fields);
     EditField(c, values.data(), fields, 0, 70);
-    EXPECT_EQ(spy.shown, k.shown);
-    EXPECT_EQ(spy.Field(), k.finalShown);
+    EXPECT_EQ(spy.Shown(k.keys), k.shown);
+    EXPECT_EQ(s.RowText(1).substr(2, static_cast<std::size_t>(k.w)), k.finalShown);
     EXPECT_EQ(Value(values.data()), core::RoundReal6(k.stored));
-    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(keys.Remaining(), 0u);
     // The cursor waits just right of the field.
     EXPECT_EQ(spy.cursor.front(), (std::pair<int, int>{3 + k.w, 1}));
   }
@@ -347,10 +348,10 @@ TEST_F(EntryFieldTest, CursorFollowsTheWrapWidth) {
   const EntryField fields[] = {TextField(60, 3, "L ", 15, 15)};  // value from column 62
   std::array<std::uint8_t, 16> values{};
   SetShortString(values.data(), "abcdefghi", 15);
-  SpyKeyboard spy(keys, screen, 3, 62, 15);
-  Console c(screen, spy);
+  platform::TestKeyboard watched(screen, platform::ScriptKeyboard("j\r"));
+  FieldWatch spy(watched, 3, 62, 15);
+  Console c(screen, watched);
   InitWindows(c);
-  keys.Text("j").Enter();
   EditFields(c, values.data(), fields, 70);
   // pos 10: column ((62 + 10 - 2) mod 70) + 1 = 1, one row down; then pos 11.
   ASSERT_EQ(spy.cursor.size(), 2u);

@@ -15,7 +15,7 @@ constexpr HelpTopicId kAllTopics[] = {HelpTopicId::kAbout, HelpTopicId::kSetup,
                                       HelpTopicId::kUtilities, HelpTopicId::kDatabase,
                                       HelpTopicId::kCalculation};
 
-using platform::RecordingKeyboard;
+using platform::TestKeyboard;
 
 // Inner row r (1-based) of the topic window (3,3)-(77,23) in a screen text.
 std::string TopicRow(const std::string& shot, int r) {
@@ -34,7 +34,7 @@ struct Fixture {
     InitWindows(console);
   }
   platform::Screen screen;
-  RecordingKeyboard keys;
+  TestKeyboard keys;
   Console console;
 };
 
@@ -275,22 +275,16 @@ TEST(HelpTopicWindow, EscAtTheFirstPageBreakClosesAtOnce) {
 }
 
 TEST(HelpTopicWindow, TextIsWhiteOnGreen) {
-  struct Probe : platform::Keyboard {
-    explicit Probe(const platform::Screen& s) : screen(s) {}
-    int ReadKeyCode() override {
-      attr = screen.GetCell(6, 5).attr;  // inner column 3, row 2: the banner's blanks
-      return EscKey;
-    }
-    bool KeyPressed() override { return true; }
-    const platform::Screen& screen;
-    int attr = -1;
-  };
   platform::Screen screen;
-  Probe probe(screen);
-  Console console(screen, probe);
+  TestKeyboard keys(screen);
+  keys.Esc();
+  int attr = -1;
+  // inner column 3, row 2: the banner's blanks
+  keys.onRead = [&attr](const platform::Screen& s) { attr = s.GetCell(6, 5).attr; };
+  Console console(screen, keys);
   InitWindows(console);
   AboutHelp(console);
-  EXPECT_EQ(probe.attr, 0x2F);
+  EXPECT_EQ(attr, 0x2F);
 }
 
 TEST(HelpMenu, LowerCaseKeysOpenTopicsOthersAreIgnored) {

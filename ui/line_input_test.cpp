@@ -13,7 +13,7 @@ namespace {
 class LineInputTest : public ::testing::Test {
  protected:
   platform::Screen screen;
-  platform::SnapshotKeyboard keys{screen};
+  platform::TestKeyboard keys{screen};
   Console console{screen, keys};
 };
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/test_keyboards.h"
 #include "ui/console.h"
 
 namespace ui {
@@ -19,7 +21,7 @@ class MenusTest : public ::testing::Test {
   std::uint8_t Bg(int x, int y) const { return (screen.GetCell(x, y).attr >> 4) & 0x07; }
 
   platform::Screen screen;
-  platform::ScriptKeyboard keys;
+  platform::TestKeyboard keys{screen};
   Console console;
 };
 
@@ -94,22 +96,15 @@ TEST_F(MenusTest, ErrorWindowClosesOnlyOnEsc) {
   std::string before = screen.Text();
   keys.Enter().Text(" x").Ext(kUp).Ext(kDown).Esc();
   // The window must be on screen while it waits: check from the keyboard's side.
-  struct Spy : platform::Keyboard {
-    Spy(platform::ScriptKeyboard& k, platform::Screen& s) : inner(k), screen(s) {}
-    int ReadKeyCode() override {
-      rows.push_back(screen.RowText(18) + "|" + screen.RowText(20));
-      attrs.push_back(screen.GetCell(22, 18).attr);
-      return inner.ReadKeyCode();
-    }
-    bool KeyPressed() override { return inner.KeyPressed(); }
-    platform::ScriptKeyboard& inner;
-    platform::Screen& screen;
+  struct {
     std::vector<std::string> rows;
     std::vector<int> attrs;
-  } spy(keys, screen);
-  Console spied(screen, spy);
-  InitWindows(spied);
-  ErrorWindow(spied, 20, 16, 68, 22, " Bad formula ", {" Cannot read it"}, true);
+  } spy;
+  keys.onRead = [&spy](const platform::Screen& s) {
+    spy.rows.push_back(s.RowText(18) + "|" + s.RowText(20));
+    spy.attrs.push_back(s.GetCell(22, 18).attr);
+  };
+  ErrorWindow(console, 20, 16, 68, 22, " Bad formula ", {" Cannot read it"}, true);
   EXPECT_EQ(keys.Remaining(), 0u);
   ASSERT_FALSE(spy.rows.empty());
   EXPECT_EQ(spy.rows.front().substr(20, 16), " Cannot read it ");
@@ -122,21 +117,10 @@ TEST_F(MenusTest, ErrorWindowClosesOnlyOnEsc) {
 
 TEST_F(MenusTest, ErrorWindowWithoutEmptyRowBeforePrompt) {
   keys.Esc();
-  struct Spy : platform::Keyboard {
-    Spy(platform::ScriptKeyboard& k, platform::Screen& s) : inner(k), screen(s) {}
-    int ReadKeyCode() override {
-      row = screen.RowText(20);
-      return inner.ReadKeyCode();
-    }
-    bool KeyPressed() override { return inner.KeyPressed(); }
-    platform::ScriptKeyboard& inner;
-    platform::Screen& screen;
-    std::string row;
-  } spy(keys, screen);
-  Console spied(screen, spy);
-  InitWindows(spied);
-  ErrorWindow(spied, 20, 16, 68, 22, " Bad formula ", {" one", " two"}, false);
-  EXPECT_EQ(spy.row.substr(20, 21), " Hit <esc> to resume ");
+  std::string row;
+  keys.onRead = [&row](const platform::Screen& s) { row = s.RowText(20); };
+  ErrorWindow(console, 20, 16, 68, 22, " Bad formula ", {" one", " two"}, false);
+  EXPECT_EQ(row.substr(20, 21), " Hit <esc> to resume ");
 }
 
 TEST_F(MenusTest, ReadEditKeyTranslation) {

@@ -62,7 +62,7 @@ struct TaskRun {
     settings.dataFileName = dataFile;
   }
   platform::Screen screen;
-  platform::RecordingKeyboard keys;
+  platform::TestKeyboard keys;
   ui::Console console;
   core::Settings settings;
   db::CompoundIndex index;

@@ -51,7 +51,7 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-bool Showed(const platform::RecordingKeyboard& keys, std::string_view text) {
+bool Showed(const platform::TestKeyboard& keys, std::string_view text) {
   return std::any_of(keys.shots.begin(), keys.shots.end(),
                      [&](const std::string& s) { return s.find(text) != std::string::npos; });
 }

@@ -39,7 +39,7 @@ bool Exists(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
 
 // True when some screen shown while the routine waited for a key held text.
-bool Showed(const platform::RecordingKeyboard& keys, std::string_view text);
+bool Showed(const platform::TestKeyboard& keys, std::string_view text);
 
 struct FaultRun {
   int n = 0;           // the operation made to fail (0: none)
