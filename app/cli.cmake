@@ -7,13 +7,15 @@ target_sources(pyroma_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cli.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_calc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli_batch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli_db.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_output.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cli_plot.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/cli_plot.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_nasa.cpp)
 target_link_libraries(pyroma_app PRIVATE CLI11::CLI11 nlohmann_json::nlohmann_json)
-target_compile_definitions(pyroma_app PRIVATE PYROMA_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(pyroma_app PRIVATE PYROMA_VERSION="${PROJECT_VERSION}"
+  PYROMA_NASA_INSTALLED="${CMAKE_INSTALL_PREFIX}/share/pyroma/nasa-glenn/thermo.inp"
+  PYROMA_NASA_SOURCE="${PROJECT_SOURCE_DIR}/data/nasa-glenn/thermo.inp")
 
 pyroma_tests(cli_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_dialog_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/cli_batch_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/cli_batch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_nasa_test.cpp
   DEPS ${_app_deps})
 
 # The end-to-end tests run the real binary.

@@ -124,7 +124,8 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       ->type_name("FORMULA");
   weightCmd->add_flag("--json", weightJson, "Machine output at full precision");
 
-  CLI::App* dbCmd = app.add_subcommand("db", "The records of a data file: list, export, import");
+  CLI::App* dbCmd =
+      app.add_subcommand("db", "The records of a data file: list, export, import, import-nasa");
   dbCmd->require_subcommand(1);
   std::string listData = cli::kDefaultDataFile;
   bool listJoule = false;
@@ -154,6 +155,25 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       ->required()
       ->type_name("OUT.TRD");
   importCmd->add_flag("--force", importForce, "Replace OUT.TRD when it exists");
+  cli::NasaImportOptions nasaOptions;
+  CLI::App* nasaCmd = dbCmd->add_subcommand(
+      "import-nasa",
+      "Builds a data file from the NASA Glenn database: one record per condensed family with a "
+      "phase at 298.15 K, its heat content fitted to 298.15 K ... Tm");
+  nasaCmd
+      ->add_option("--file", nasaOptions.file,
+                   "The NASA Glenn thermo.inp to read (default " + cli::DefaultNasaFile() + ")")
+      ->type_name("F");
+  nasaCmd
+      ->add_option("--species", nasaOptions.species,
+                   "Only these formulas, as the program writes them: Fe,Al2O3")
+      ->type_name("A,B,...");
+  nasaCmd->add_option("--report", nasaOptions.report, "Write the fit report as CSV to FIT.csv")
+      ->type_name("FIT.csv");
+  nasaCmd->add_option("out", nasaOptions.out, "The data file to write, e.g. THERMO.TRD")
+      ->required()
+      ->type_name("OUT.TRD");
+  nasaCmd->add_flag("--force", nasaOptions.force, "Replace OUT.TRD when it exists");
 
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
@@ -191,6 +211,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (listCmd->parsed()) return cli::RunDbList(listData, listJoule, io);
   if (exportCmd->parsed()) return cli::RunDbExport(exportData, exportCsv, io);
   if (importCmd->parsed()) return cli::RunDbImport(importCsv, importOut, importForce, io);
+  if (nasaCmd->parsed()) return cli::RunDbImportNasa(nasaOptions, io);
   return kExitBadInput;  // require_subcommand makes this unreachable
 }
 

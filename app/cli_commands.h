@@ -57,6 +57,18 @@ int RunDbList(const std::string& dataFile, bool joule, Streams io);
 int RunDbExport(const std::string& dataFile, const std::string& csvFile, Streams io);
 int RunDbImport(const std::string& csvFile, const std::string& outFile, bool force, Streams io);
 
+struct NasaImportOptions {
+  std::string file;                  // empty: DefaultNasaFile()
+  std::vector<std::string> species;  // comma-separated lists of formulas; none: every family
+  std::string report;                // empty: no report
+  std::string out;
+  bool force = false;
+};
+// The installed NASA Glenn file, or the one of the source tree when the
+// program runs from its build folder.
+std::string DefaultNasaFile();
+int RunDbImportNasa(const NasaImportOptions& o, Streams io);
+
 // --- Shared pieces (cli_output.cpp) -------------------------------------
 
 // The settings a command runs with (defaults, then the options).

@@ -421,24 +421,31 @@ const Interval* IntervalAt(const Phase& phase, double t) {
   return &phase.intervals.back();
 }
 
-double Cp(const Phase& phase, double t) {
-  const Interval* iv = IntervalAt(phase, t);
-  if (iv == nullptr) return 0;
-  const auto& a = iv->a;
+double Cp(const Interval& interval, double t) {
+  const auto& a = interval.a;
   long double T = t;
   long double r = a[0] / (T * T) + a[1] / T + a[2] + a[3] * T + a[4] * T * T + a[5] * T * T * T +
                   a[6] * T * T * T * T;
   return static_cast<double>(r * kGasConstant);
 }
 
-double H(const Phase& phase, double t) {
-  const Interval* iv = IntervalAt(phase, t);
-  if (iv == nullptr) return 0;
-  const auto& a = iv->a;
+double H(const Interval& interval, double t) {
+  const auto& a = interval.a;
   long double T = t;
   long double r = -a[0] / (T * T) + a[1] * std::log(T) / T + a[2] + a[3] * T / 2 +
-                  a[4] * T * T / 3 + a[5] * T * T * T / 4 + a[6] * T * T * T * T / 5 + iv->b1 / T;
+                  a[4] * T * T / 3 + a[5] * T * T * T / 4 + a[6] * T * T * T * T / 5 +
+                  interval.b1 / T;
   return static_cast<double>(r * kGasConstant * T);
+}
+
+double Cp(const Phase& phase, double t) {
+  const Interval* iv = IntervalAt(phase, t);
+  return iv == nullptr ? 0 : Cp(*iv, t);
+}
+
+double H(const Phase& phase, double t) {
+  const Interval* iv = IntervalAt(phase, t);
+  return iv == nullptr ? 0 : H(*iv, t);
 }
 
 double S(const Phase& phase, double t) {

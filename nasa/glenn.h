@@ -125,6 +125,11 @@ ReadResult ReadDatabaseFile(const std::string& path);
 // intervals has none.
 const Interval* IntervalAt(const Phase& phase, double t);
 
+// The polynomials of one interval at T (no range check): Cp in J/(mol K),
+// H in J/mol.
+double Cp(const Interval& interval, double t);
+double H(const Interval& interval, double t);
+
 // Per mole, 1 bar standard state; T in K.  Cp and S in J/(mol K), H and G in
 // J/mol.  Zero for a phase without intervals.
 double Cp(const Phase& phase, double t);

@@ -1,0 +1,111 @@
+// pyroma db import-nasa run in process: the records it writes, the report,
+// and its refusals, each of which leaves every file as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "db/thermo_record.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kNasaFile = PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class NasaImportCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "pyroma_nasa_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"pyroma", "db", "import-nasa"});
+    std::ostringstream o, e;
+    const int code = RunCommandLine(args, o, e);
+    out_ = o.str();
+    err_ = e.str();
+    return code;
+  }
+  std::vector<std::string> Formulas(const std::string& trd) const {
+    const std::string bytes = ReadFile(Path(trd));
+    std::vector<std::string> f;
+    for (std::size_t at = 0; at + db::kRecordSize <= bytes.size(); at += db::kRecordSize) {
+      f.push_back(db::DecodeFormula(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at));
+    }
+    return f;
+  }
+  fs::path dir_;
+  std::string out_, err_;
+};
+
+TEST_F(NasaImportCli, NamedSpeciesAreWrittenSortedWithTheirFits) {
+  ASSERT_EQ(Run({"--file", kNasaFile, "--species", "Fe,Al2O3", "--species", "Ti", "--report",
+                 Path("fit.csv"), Path("MINE.TRD")}),
+            0)
+      << err_;
+  // The program's order: by the first element's symbol.
+  EXPECT_EQ(Formulas("MINE.TRD"), (std::vector<std::string>{"Al2O3", "Fe", "Ti"}));
+  EXPECT_NE(out_.find("3 records written to " + Path("MINE.TRD")), std::string::npos) << out_;
+  EXPECT_NE(out_.find("Fe         298-1809 K  Cp max"), std::string::npos) << out_;
+  const std::string report = ReadFile(Path("fit.csv"));
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4);
+  EXPECT_NE(report.find("Fe(a)>Fe(c) 1184 K 0.215 kcal; Fe(c)>Fe(d) 1665 K 0.200 kcal"),
+            std::string::npos)
+      << report;
+}
+
+TEST_F(NasaImportCli, WholeFileReportsEveryFamilyLeftOut) {
+  ASSERT_EQ(Run({"--file", kNasaFile, "--report", Path("fit.csv"), Path("ALL.TRD")}), 0) << err_;
+  const std::vector<std::string> formulas = Formulas("ALL.TRD");
+  EXPECT_GE(formulas.size(), 300u);
+  const std::string report = ReadFile(Path("fit.csv"));
+  // Wuestite (Fe0.95O in the formula field) has no whole subscripts.
+  EXPECT_NE(report.find("left out: amount 0.95 of Fe is not a whole number 1 to 9"),
+            std::string::npos);
+}
+
+TEST_F(NasaImportCli, RefusalsWriteNothing) {
+  std::ofstream(Path("OLD.TRD")) << "old";
+  std::ofstream(Path("bad.inp")) << "thermo\n    200.00   1000.00   6000.00  20000.   9/8/2021\n"
+                                    "AL(cr)            x\n 1 x 1/26 AL  1.00\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--file", kNasaFile, "--species", "Fe", Path("OLD.TRD")}, "exists; give --force"},
+      {{"--file", kNasaFile, "--species", "Fe,Xe9Q", Path("NEW.TRD")}, "Xe9Q: no such species in"},
+      {{"--file", Path("bad.inp"), Path("NEW.TRD")}, "bad.inp:4: "},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--report", Path("fit.csv")});
+    EXPECT_EQ(Run(args), 1) << c.message;
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(Path("NEW.TRD")));
+    EXPECT_FALSE(fs::exists(Path("fit.csv")));
+    EXPECT_EQ(ReadFile(Path("OLD.TRD")), "old");
+  }
+  EXPECT_EQ(Run({"--file", kNasaFile, "--species", "Fe", "--force", Path("OLD.TRD")}), 0) << err_;
+  EXPECT_EQ(Formulas("OLD.TRD"), std::vector<std::string>{"Fe"});
+}
+
+}  // namespace
+}  // namespace app
