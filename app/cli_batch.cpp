@@ -106,7 +106,7 @@ class BatchInput {
     int err = fd_ < 0 ? errno : ::fstat(fd_, &st) != 0 ? errno : 0;
     if (err == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
     if (err != 0) {
-      message = CannotOpenText(name, err);
+      message = CannotOpenText(name, platform::IoStatus::Fail(err, "opening"));
       return false;
     }
     return true;

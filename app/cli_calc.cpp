@@ -134,7 +134,7 @@ bool SpeciesSource::Open(std::string& message) {
   if (platform::IoStatus s =
           platform::OpenFile(settings_.dataFileName, platform::OpenMode::kRead, &file);
       !s) {
-    message = CannotOpenText(settings_.dataFileName, s.err);
+    message = CannotOpenText(settings_.dataFileName, s);
     return false;
   }
   db::LoadCompoundIndex(settings_, index_);

@@ -90,7 +90,7 @@ std::string BadFormulaText(std::string_view formula, std::string_view message);
 std::string UnbalancedText(std::string_view symbol, double sum);
 std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settings);
 // The missing or unreadable file: "pyroma: Could not open file NAME: reason".
-std::string CannotOpenText(std::string_view name, int errnum);
+std::string CannotOpenText(std::string_view name, const platform::IoStatus& s);
 
 // A failed file call as the fatal path words it:
 // "PYROMA: I/O error 21 (Is a directory): reading NAME".

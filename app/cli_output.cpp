@@ -63,8 +63,8 @@ std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settin
   return WindowText(w.title, w.rows);
 }
 
-std::string CannotOpenText(std::string_view name, int errnum) {
-  return "pyroma: Could not open file " + std::string(name) + ": " + std::strerror(errnum) + "\n";
+std::string CannotOpenText(std::string_view name, const platform::IoStatus& s) {
+  return "pyroma: Could not open file " + std::string(name) + ": " + platform::ReasonText(s) + "\n";
 }
 
 std::string IoErrorText(const platform::IoStatus& s, std::string_view path) {
@@ -75,7 +75,7 @@ bool CheckReadable(const std::string& path, std::ostream& err) {
   platform::File file;
   platform::IoStatus s = platform::OpenFile(path, platform::OpenMode::kRead, &file);
   if (!s) {
-    err << CannotOpenText(path, s.err);
+    err << CannotOpenText(path, s);
     return false;
   }
   return true;

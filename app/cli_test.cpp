@@ -442,15 +442,15 @@ TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
        {"db", "import", missing, Path("OUT.TRD")},
        2,
        "pyroma: Could not open file " + missing + ": No such file or directory\n"},
-      // Opens, but cannot be read: the data-file code's fatal path, ending the command.
+      // No regular file: refused at once, with what it is instead.
       {"data file is a folder",
        {"calc", "--data", folder, "1 Ti + 2 Si = 1 TiSi2"},
        2,
-       "PYROMA: I/O error 21 (Is a directory): reading " + folder + "\n"},
+       "pyroma: Could not open file " + folder + ": it is a directory, not a regular file\n"},
       {"listed file is a folder",
        {"db", "export", "--data", folder},
        2,
-       "PYROMA: I/O error 21 (Is a directory): reading " + folder + "\n"},
+       "pyroma: Could not open file " + folder + ": it is a directory, not a regular file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -724,7 +724,7 @@ TEST_F(CliTest, AnImportThatFailsAnywhereLeavesTheOldFileComplete) {
     if (code != 0) {
       ++refused;
       EXPECT_EQ(code, 2);
-      EXPECT_FALSE(fs::exists(platform::ReplaceTempName(Path("sample.TRD"))));
+      EXPECT_FALSE(platform::HasReplaceTempFile(Path("sample.TRD")));
     }
   }
   EXPECT_EQ(refused, operations);  // every operation's failure is reported

@@ -34,21 +34,42 @@ const char* FileOpName(FileOp op);  // "open", "read", ...
 struct IoStatus {
   int err = 0;
   const char* what = "";
+  // With err == kNotRegularFile: what the name is instead ("a FIFO", ...).
+  const char* kind = "";
   bool ok() const { return err == 0; }
   explicit operator bool() const { return ok(); }
   static IoStatus Ok() { return {}; }
-  static IoStatus Fail(int e, const char* w) { return {e, w}; }
+  static IoStatus Fail(int e, const char* w) { return {e, w, ""}; }
 };
+
+// Not an errno: the name is there but is no regular file (a FIFO, a device,
+// a directory), so that reading it could block for ever or never end.
+inline constexpr int kNotRegularFile = -1;
+// Not an errno either: the file changed between reading it and replacing it.
+inline constexpr int kChangedMeanwhile = -2;
 
 // "writing THERMO.TRD": the context string for FatalIoError.
 std::string IoContext(const IoStatus& s, std::string_view path);
+// The reason in words: strerror, or "it is a FIFO" for kNotRegularFile.
+std::string ReasonText(const IoStatus& s);
+// "a FIFO", "a directory", "a character device", ... for a st_mode.
+const char* FileKindName(unsigned mode);
+// True for what a user can mend (rights, a read-only or full file system, a
+// quota, a file size limit, a missing folder, a name that is no file); the
+// rest (EIO ...) is the fatal path.
+bool UserCanMend(int err);
 
+// Every mode refuses a name that is not a regular file (kNotRegularFile)
+// without blocking on it: a FIFO is opened without waiting for a writer.
 enum class OpenMode {
   kRead,            // read only; the file must exist
   kReadWrite,       // read and write, no truncation; the file must exist
   kOpenOrCreate,    // read and write, created empty when missing, never truncated
   kCreateTruncate,  // read and write, created or cut to length 0
 };
+
+struct FileStamp;
+struct ReplaceOptions;
 
 // An open file.  Owns its descriptor; the destructor closes it (ignoring a
 // close error: call Close() where that error matters, i.e. after writing).
@@ -74,20 +95,37 @@ class File {
   // Counts as a write operation.
   IoStatus Truncate(std::uint64_t size) const;
   IoStatus Size(std::uint64_t* size) const;
+  IoStatus Stamp(FileStamp* stamp) const;
   IoStatus Sync() const;
   IoStatus Close();
 
  private:
   friend IoStatus OpenFile(std::string_view path, OpenMode mode, File* out);
-  explicit File(int fd) : fd_(fd) {}
+  friend IoStatus ReplaceFile(std::string_view, const std::function<IoStatus(File&)>&,
+                              const ReplaceOptions&);
+  explicit File(int fd, bool stream = false) : fd_(fd), stream_(stream) {}
   int fd_ = -1;
+  bool stream_ = false;  // a device or FIFO written through: offsets do not apply
 };
 
 // Opens path; on failure *out is left closed.  One open operation.
 IoStatus OpenFile(std::string_view path, OpenMode mode, File* out);
 
-// Reads the whole file in large blocks (one read operation per block).
+// Reads the whole file in large blocks (one read operation per block), never
+// more than the size it had when opened.
 IoStatus ReadWholeFile(std::string_view path, std::vector<std::uint8_t>* out);
+IoStatus ReadWholeFile(const File& file, std::vector<std::uint8_t>* out);
+
+// Which file a name stood for and in which version: device, inode, size and
+// modification time.  Two stamps differ when another program has replaced or
+// written the file in between.
+struct FileStamp {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t mtimeSec = 0, mtimeNsec = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file a path names now (links followed).
+IoStatus StampOf(std::string_view path, FileStamp* stamp);
 
 // Size of the file at path (stat; not counted by a FaultPlan).
 IoStatus FileSize(std::string_view path, std::uint64_t* size);
@@ -118,14 +156,56 @@ IoStatus ListDirectory(std::string_view dir, std::vector<DirEntry>* out);
 // Atomic replace: writes a complete new file under a temporary name in the
 // target's directory, syncs it, renames it over target and syncs the
 // directory.  On any failure the temporary file is removed and target is
-// untouched (the old version stays complete).  A target that is a symbolic
-// link stays one: the file it names is replaced.  A target the process may
-// not write is refused (EACCES, EROFS) before anything is created.  `write`
+// untouched (the old version stays complete).  A target the process may not
+// write is refused (EACCES, EROFS) before anything is created.  `write`
 // fills the new file; it receives the file opened for writing at length 0.
-IoStatus ReplaceFile(std::string_view target, const std::function<IoStatus(File&)>& write);
-IoStatus ReplaceFile(std::string_view target, std::span<const std::uint8_t> content);
-// The temporary name ReplaceFile uses for target (for tests and cleanup).
-std::string ReplaceTempName(std::string_view target);
+//
+// The temporary file is created exclusively, never through a link, under a
+// name nobody can guess, with mode 0600; it gets the old file's mode (or the
+// umask's) before the rename.  Only a regular file or a missing name is
+// renamed over.  A character device, FIFO or socket is opened for writing
+// and written through (a FIFO without a reader is ENXIO at once); a
+// directory or block device is refused (kNotRegularFile).
+struct ReplaceOptions {
+  // A target that is a symbolic link stays one: the file it names is
+  // replaced.  Off for names of the program's own (the backup), where a
+  // planted link must never lead the write elsewhere: the link is replaced.
+  bool followLinks = true;
+  // Set: the replace is refused with kChangedMeanwhile when the file the
+  // target names no longer has this stamp just before the rename.
+  const FileStamp* unchangedFrom = nullptr;
+  // Without replacing: a target that exists when the new file is complete
+  // is left alone and the result is EEXIST (a hard link, not a rename).
+  bool noReplace = false;
+  // Off: a device, FIFO or socket is refused like a directory.
+  bool writeThroughDevices = true;
+};
+IoStatus ReplaceFile(std::string_view target, const std::function<IoStatus(File&)>& write,
+                     const ReplaceOptions& options = {});
+IoStatus ReplaceFile(std::string_view target, std::span<const std::uint8_t> content,
+                     const ReplaceOptions& options = {});
+// True when a temporary file of a replace of target is in its directory.
+bool HasReplaceTempFile(std::string_view target);
+// Whether name (without directory) is the temporary file of some replace
+// made by this program, and which process made it.
+bool IsReplaceTempName(std::string_view name, long* pid);
+// Removes the temporary files of replaces beside path (in its directory)
+// whose process is gone and which belong to this user; a live process's
+// files stay.  Returns how many were removed.
+int RemoveLeftoverTempFiles(std::string_view path);
+
+// Test only: called inside every replace of a regular file after the new
+// file is complete and before the rename, so that a test can change the
+// target meanwhile.  Not for use by threads.
+using ReplaceHook = std::function<void(std::string_view target)>;
+ReplaceHook SetReplaceHook(ReplaceHook hook);
+
+// The exclusive advisory lock of the writers of a data file, held on a
+// descriptor of the file itself (flock) from before it is read until after it
+// is replaced.  Waits up to waitMs for another holder; then EWOULDBLOCK.  A
+// file replaced while we waited is locked afresh under its name.  The lock
+// goes with the File.
+IoStatus LockFileExclusive(std::string_view path, int waitMs, File* out);
 
 // Fault injection for tests.  The plan is owned by the test and installed
 // with a ScopedFaultPlan.  It is the one process-wide hook of the file layer:

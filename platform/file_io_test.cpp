@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -194,9 +201,7 @@ TEST_F(FileIoTest, ReplaceFileIsAllOrNothing) {
     ASSERT_TRUE(ReadWholeFile(target, &now));
     // Only the directory sync comes after the rename: then the new version is in place.
     EXPECT_TRUE(now == (n == counter.total() ? newData : oldData));
-    bool exists = true;
-    ASSERT_TRUE(PathExists(ReplaceTempName(target), &exists));
-    EXPECT_FALSE(exists);
+    EXPECT_FALSE(HasReplaceTempFile(target));
   }
 }
 
@@ -246,6 +251,234 @@ TEST_F(FileIoTest, ReplaceFileRefusesAFileThatMayNotBeWritten) {
   ASSERT_TRUE(ReadWholeFile(target, &now));
   EXPECT_EQ(now, Bytes(3));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What a replace does to each kind of target: a regular file, a missing name
+// or a link (to its file) is replaced; a device or a FIFO with a reader is
+// written through and stays what it was; a directory, a FIFO without a
+// reader and a block device are refused at once.  Nothing else is touched.
+TEST_F(FileIoTest, ReplaceTargetTable) {
+  const std::vector<std::uint8_t> content = Bytes(300);
+  const std::string expected(content.begin(), content.end());
+  std::ofstream(Path("victim")) << "victim";
+  struct Row {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    int err;            // 0: replaced or written
+    bool staysRegular;  // afterwards a regular file with the content
+  };
+  const std::vector<Row> rows = {
+      {"regular", [](const std::string& p) { std::ofstream(p) << "old"; }, 0, true},
+      {"missing", [](const std::string&) {}, 0, true},
+      {"link",
+       [&](const std::string& p) {
+         std::ofstream(Path("linked")) << "old";
+         fs::create_symlink(Path("linked"), p);
+       },
+       0, false},
+      {"dangling link", [&](const std::string& p) { fs::create_symlink(Path("nowhere"), p); }, 0,
+       true},
+      {"directory", [](const std::string& p) { fs::create_directory(p); }, kNotRegularFile, false},
+      {"FIFO without reader", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       ENXIO, false},
+      {"/dev/null", nullptr, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string target = row.make ? Path(std::string("t-") + row.name) : row.name;
+    if (row.make) row.make(target);
+    const IoStatus s = ReplaceFile(target, content);
+    EXPECT_EQ(s.err, row.err) << ReasonText(s);
+    if (row.staysRegular) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+      EXPECT_EQ(Slurp(target), expected);
+    }
+    if (std::string(row.name) == "link") {
+      EXPECT_TRUE(fs::is_symlink(target));
+      EXPECT_EQ(Slurp(Path("linked")), expected);
+    }
+    if (std::string(row.name) == "/dev/null") {
+      EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    }
+    EXPECT_FALSE(HasReplaceTempFile(target));
+  }
+  EXPECT_EQ(Slurp(Path("victim")), "victim");
+}
+
+TEST_F(FileIoTest, AFifoWithAReaderIsWrittenThrough) {
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string got;
+  std::thread reader([&] { got = Slurp(fifo); });
+  // The reader must have the FIFO open before the writer looks for one.
+  IoStatus s;
+  for (int i = 0; i < 200; ++i) {
+    s = ReplaceFile(fifo, Bytes(100000));
+    if (s.err != ENXIO) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  reader.join();
+  EXPECT_TRUE(s) << ReasonText(s);
+  const std::vector<std::uint8_t> want = Bytes(100000);
+  EXPECT_EQ(got, std::string(want.begin(), want.end()));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A link planted under the name of a temporary file is never followed: the
+// name is unpredictable, and the file is created exclusively without links.
+TEST_F(FileIoTest, APlantedLinkAtATemporaryNameLeavesItsVictimAlone) {
+  std::ofstream(Path("victim")) << "victim";
+  const std::string target = Path("THERMO.TRD");
+  // The one name of the old scheme, and guesses under the new one.
+  fs::create_symlink(Path("victim"), target + ".~" + std::to_string(::getpid()));
+  for (char c : std::string("0123456789abcdef")) {
+    fs::create_symlink(Path("victim"),
+                       target + ".~" + std::to_string(::getpid()) + "." + std::string(16, c));
+  }
+  ASSERT_TRUE(ReplaceFile(target, Bytes(10)));
+  EXPECT_EQ(Slurp(Path("victim")), "victim");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+}
+
+// The backup is the program's own name: a link planted there is replaced,
+// not followed.
+TEST_F(FileIoTest, WithoutFollowingLinksTheLinkItselfIsReplaced) {
+  std::ofstream(Path("victim")) << "victim";
+  const std::string bak = Path("THERMO.BAK");
+  fs::create_symlink(Path("victim"), bak);
+  ReplaceOptions o;
+  o.followLinks = false;
+  o.writeThroughDevices = false;
+  ASSERT_TRUE(ReplaceFile(bak, Bytes(10), o));
+  EXPECT_EQ(Slurp(Path("victim")), "victim");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(bak)));
+  ASSERT_EQ(::mkfifo(Path("fifo.BAK").c_str(), 0600), 0);
+  EXPECT_EQ(ReplaceFile(Path("fifo.BAK"), Bytes(10), o).err, kNotRegularFile);
+}
+
+TEST_F(FileIoTest, TemporaryFilesAreCreatedPrivateAndGetTheUsualMode) {
+  const std::string target = Path("new.TRD");
+  mode_t seen = 0;
+  ReplaceHook previous = SetReplaceHook([&](std::string_view) {
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      long pid = 0;
+      if (IsReplaceTempName(e.path().filename().string(), &pid)) {
+        struct stat st {};
+        ::stat(e.path().c_str(), &st);
+        seen = st.st_mode & 0777;
+        EXPECT_EQ(pid, ::getpid());
+      }
+    }
+  });
+  const mode_t mask = ::umask(022);
+  EXPECT_TRUE(ReplaceFile(target, Bytes(3)));
+  ::umask(mask);
+  SetReplaceHook(previous);
+  EXPECT_EQ(seen, 0644u);  // already given its final mode, just before the rename
+  EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(0644));
+}
+
+TEST_F(FileIoTest, AReplaceIsRefusedWhenTheTargetChangedMeanwhile) {
+  const std::string target = Path("THERMO.TRD");
+  ASSERT_TRUE(ReplaceFile(target, Bytes(105)));
+  FileStamp before;
+  ASSERT_TRUE(StampOf(target, &before));
+  ReplaceHook previous =
+      SetReplaceHook([&](std::string_view) { std::ofstream(target, std::ios::app) << "x"; });
+  ReplaceOptions o;
+  o.unchangedFrom = &before;
+  EXPECT_EQ(ReplaceFile(target, Bytes(210), o).err, kChangedMeanwhile);
+  SetReplaceHook(previous);
+  EXPECT_EQ(Slurp(target).size(), 106u);
+  EXPECT_FALSE(HasReplaceTempFile(target));
+}
+
+TEST_F(FileIoTest, NoReplaceLeavesAFileSomeoneWroteFirst) {
+  const std::string target = Path("OUT.TRD");
+  ReplaceOptions o;
+  o.noReplace = true;
+  ReplaceHook previous =
+      SetReplaceHook([&](std::string_view) { std::ofstream(target) << "first"; });
+  EXPECT_EQ(ReplaceFile(target, Bytes(10), o).err, EEXIST);
+  SetReplaceHook(previous);
+  EXPECT_EQ(Slurp(target), "first");
+  EXPECT_FALSE(HasReplaceTempFile(target));
+  ASSERT_TRUE(fs::remove(target));
+  EXPECT_TRUE(ReplaceFile(target, Bytes(10), o));
+  EXPECT_EQ(Slurp(target).size(), 10u);
+}
+
+TEST_F(FileIoTest, NamesThatAreNoRegularFileAreRefusedWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  fs::create_directory(Path("dir"));
+  for (const std::string& p : {Path("fifo"), Path("dir"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(p);
+    File f;
+    IoStatus s = OpenFile(p, OpenMode::kRead, &f);
+    EXPECT_EQ(s.err, kNotRegularFile);
+    EXPECT_FALSE(f.isOpen());
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(ReadWholeFile(p, &bytes).err, kNotRegularFile);
+  }
+  File f;
+  EXPECT_EQ(ReasonText(OpenFile(Path("fifo"), OpenMode::kRead, &f)),
+            "it is a FIFO, not a regular file");
+}
+
+TEST_F(FileIoTest, TheLockIsExclusiveAndWaitsOnlyAMoment) {
+  const std::string target = Path("THERMO.TRD");
+  ASSERT_TRUE(ReplaceFile(target, Bytes(105)));
+  File first;
+  ASSERT_TRUE(LockFileExclusive(target, 0, &first));
+  File second;
+  EXPECT_EQ(LockFileExclusive(target, 50, &second).err, EWOULDBLOCK);
+  EXPECT_FALSE(second.isOpen());
+  ASSERT_TRUE(first.Close());
+  EXPECT_TRUE(LockFileExclusive(target, 0, &second));
+}
+
+// A waiter whose file was replaced by the holder locks the new file, not
+// the old one that nobody reads any more.
+TEST_F(FileIoTest, TheLockFollowsAFileReplacedWhileWaiting) {
+  const std::string target = Path("THERMO.TRD");
+  ASSERT_TRUE(ReplaceFile(target, Bytes(105)));
+  File holder;
+  ASSERT_TRUE(LockFileExclusive(target, 0, &holder));
+  std::thread replacer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(ReplaceFile(target, Bytes(210)));
+    holder = File();
+  });
+  File waiter;
+  ASSERT_TRUE(LockFileExclusive(target, 5000, &waiter));
+  replacer.join();
+  std::uint64_t size = 0;
+  ASSERT_TRUE(waiter.Size(&size));
+  EXPECT_EQ(size, 210u);
+}
+
+TEST_F(FileIoTest, LeftoversOfDeadProcessesAreRemovedLiveOnesKept) {
+  const std::string target = Path("THERMO.TRD");
+  std::ofstream(target) << "";
+  const pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string deadTemp = target + ".~" + std::to_string(dead) + ".0123456789abcdef";
+  const std::string deadOld = Path("THERMO.BAK.~") + std::to_string(dead);
+  const std::string live = target + ".~" + std::to_string(::getppid()) + ".0123456789abcdef";
+  const std::string other = Path("notes.~1x");
+  for (const std::string& p : {deadTemp, deadOld, live, other}) std::ofstream(p) << "x";
+  EXPECT_EQ(RemoveLeftoverTempFiles(target), 2);
+  EXPECT_FALSE(fs::exists(deadTemp));
+  EXPECT_FALSE(fs::exists(deadOld));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(other));
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(SortTest, AFailureAtAnyStepLeavesACompleteDataFile) {
       ui::CloseAllWindows(console);
       const std::string now = FileBytes("THERMO.TRD");
       EXPECT_TRUE(now == original || now == sorted);
-      EXPECT_FALSE(testing::Exists(platform::ReplaceTempName("THERMO.TRD")));
+      EXPECT_FALSE(platform::HasReplaceTempFile("THERMO.TRD"));
       if (plan.failures() == 0) {
         EXPECT_FALSE(failed);
         EXPECT_EQ(now, sorted);

@@ -153,7 +153,7 @@ class FaultWalkTest : public ::testing::Test {
       EXPECT_TRUE(tornTail || std::find(allowed.begin(), allowed.end(), now) != allowed.end())
           << "the data file is neither the old nor the new version: " << now.size() << " bytes, "
           << "old " << old_.size() << ", new " << fresh.size();
-      EXPECT_FALSE(Exists(platform::ReplaceTempName(Data()))) << "a temporary file was left behind";
+      EXPECT_FALSE(platform::HasReplaceTempFile(Data())) << "a temporary file was left behind";
       if (!sc.outputName.empty()) {
         const std::string path = dir_.Path(sc.outputName);
         if (Exists(path)) {
