@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "platform/test_temp_dir.h"
 
 namespace app {
 namespace {
@@ -101,13 +102,9 @@ const std::vector<Line> kLines = {
 class CalcBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "pyroma_batch_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     fs::copy_file(fs::path(PYROMA_REFERENCE_DIR) / "sample.TRD", Path("sample.TRD"));
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
 
   // The batch file of kLines, with comments, blank lines and CR LF ends in
   // between; returns the line number of each case.
@@ -130,7 +127,8 @@ class CalcBatchTest : public ::testing::Test {
     return numbers;
   }
 
-  fs::path dir_;
+  platform::TempDir temp_;
+  const fs::path dir_ = temp_.dir();
 };
 
 TEST_F(CalcBatchTest, EveryRowIsWhatCalcGivesForTheLineAlone) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,13 +37,6 @@ struct Outcome {
 
 class CliBinaryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "pyroma_bin_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the binary in dir_; stdoutPath empty: captured in a file of dir_;
   // stdinPath empty: the test's own standard input.
   Outcome Run(const std::vector<std::string>& args, const std::string& stdoutPath = {},
@@ -79,7 +74,8 @@ class CliBinaryTest : public ::testing::Test {
     return r;
   }
 
-  fs::path dir_;
+  platform::TempDir temp_;
+  const fs::path dir_ = temp_.dir();
 };
 
 TEST_F(CliBinaryTest, CalcReadsThermoTrdOfTheWorkingFolder) {

@@ -16,6 +16,7 @@
 #include "app/cli.h"
 #include "db/thermo_file.h"
 #include "platform/test_keyboards.h"
+#include "platform/test_temp_dir.h"
 #include "tasks/calc_tasks.h"
 #include "tasks/reaction_tasks.h"
 #include "ui/console.h"
@@ -104,14 +105,11 @@ class CalcBothWays : public ::testing::Test {
  protected:
   CalcBothWays() : keys(screen), console(screen, keys) {
     keys.snapEvery = true;
-    std::string tmpl = (fs::temp_directory_path() / "pyroma_both_XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) != nullptr) dir = tmpl;
     fs::copy_file(fs::path(PYROMA_REFERENCE_DIR) / "sample.TRD", dir / "SAMPLE.TRD");
     data = (dir / "SAMPLE.TRD").string();
     ui::InitWindows(console);
     ::setenv("PYROMA_GRAPHICS", "none", 1);
   }
-  ~CalcBothWays() override { fs::remove_all(dir); }
 
   struct Case {
     const char* equation;
@@ -163,7 +161,8 @@ class CalcBothWays : public ::testing::Test {
     return code;
   }
 
-  fs::path dir;
+  platform::TempDir temp;
+  const fs::path dir = temp.dir();
   std::string data;
   platform::Screen screen;
   platform::TestKeyboard keys;

@@ -19,6 +19,7 @@
 
 #include "core/fixed_text.h"
 #include "platform/file_io.h"
+#include "platform/test_temp_dir.h"
 
 namespace app {
 namespace {
@@ -87,15 +88,9 @@ struct Outcome {
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "pyroma_cli_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::copy_file(TestData("sample.TRD"), Path("sample.TRD"));
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::copy_file(TestData("sample.TRD"), Path("sample.TRD")); }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
 
   Outcome Run(std::vector<std::string> args) {
     args.insert(args.begin(), "pyroma");
@@ -116,7 +111,8 @@ class CliTest : public ::testing::Test {
     return Run(args);
   }
 
-  fs::path dir_;
+  platform::TempDir temp_;
+  const fs::path dir_ = temp_.dir();
 };
 
 TEST_F(CliTest, CalcPrintsTheReferenceRows) {

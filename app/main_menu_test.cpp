@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/test_support.h"
+#include "platform/test_temp_dir.h"
 
 namespace app {
 namespace {
@@ -140,12 +141,8 @@ TEST(MainMenu, StatusLineFollowsTheSetupAndResetReloadsTheIndex) {
 }
 
 TEST(MainMenu, DefaultLoaderReadsTheCurrentDataFile) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("pyroma_app_" + std::to_string(::getpid()) + "_" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  platform::TempDir temp;
+  const std::filesystem::path& dir = temp.dir();
   ProgramFixture f(platform::ScriptKeyboard("x"));
   f.program.loadIndex = DefaultIndexLoader();
   f.program.settings.dataFileName = (dir / "NEW.TRD").string();
@@ -153,7 +150,6 @@ TEST(MainMenu, DefaultLoaderReadsTheCurrentDataFile) {
   EXPECT_TRUE(std::filesystem::exists(dir / "NEW.TRD"));  // a missing file is created empty
   EXPECT_FALSE(f.program.settings.reloadIndex);
   EXPECT_EQ(f.program.index.count(), 0);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(MainMenu, MemoryWarningThreshold) {

@@ -11,6 +11,7 @@
 #include "app/main_menu.h"
 #include "app/test_support.h"
 #include "platform/cp437.h"
+#include "platform/test_temp_dir.h"
 
 namespace app {
 namespace {
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 class MenuTables : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "pyroma_menus_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    temp_.Enter();
     // Two records out of order, so that the tasks that read or sort the file
     // have work to do.
     std::ofstream out("THERMO.TRD", std::ios::binary);
@@ -35,10 +32,6 @@ class MenuTables : public ::testing::Test {
       record[2] = formula[1];
       out << record;
     }
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
 
   // The screen at the first key read after the keys of path.
@@ -52,7 +45,7 @@ class MenuTables : public ::testing::Test {
   }
 
  private:
-  fs::path dir_, old_;
+  platform::TempDir temp_;
 };
 
 TEST_F(MenuTables, EachKeyReachesItsTask) {

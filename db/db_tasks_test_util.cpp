@@ -71,18 +71,10 @@ void PrintTo(const ThermoRecord& r, std::ostream* os) {
 }
 
 DialogTest::DialogTest() : keys(screen), console(screen, keys) {
-  oldCwd_ = std::filesystem::current_path().string();
-  std::string tmpl = (std::filesystem::temp_directory_path() / "pyroma-dbtasks-XXXXXX").string();
-  if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  dir = tmpl;
-  std::filesystem::current_path(dir);
+  temp_.Enter();
   ui::InitWindows(console);
 }
 
-DialogTest::~DialogTest() {
-  std::filesystem::current_path(oldCwd_);
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-}
+DialogTest::~DialogTest() = default;
 
 }  // namespace db::testing

@@ -15,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/test_keyboards.h"
+#include "platform/test_temp_dir.h"
 #include "ui/console.h"
 
 namespace db::testing {
@@ -50,15 +51,13 @@ class DialogTest : public ::testing::Test {
   // The index loaded from settings.dataFileName.
   void Load() { LoadCompoundIndex(settings, index); }
 
-  std::string dir;
+  platform::TempDir temp_;
+  const std::string dir = temp_.dir().string();
   platform::Screen screen;
   TestKeyboard keys;
   ui::Console console;
   core::Settings settings;
   CompoundIndex index;
-
- private:
-  std::string oldCwd_;
 };
 
 }  // namespace db::testing

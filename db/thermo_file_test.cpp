@@ -13,6 +13,7 @@
 #include "core/real6.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
+#include "platform/test_temp_dir.h"
 
 namespace db {
 namespace {
@@ -54,14 +55,8 @@ std::vector<std::uint8_t> FileOf(const std::vector<ThermoRecord>& records) {
 
 class ThermoFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "pyroma-db-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    settings_.dataFileName = Path("THERMO.TRD");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void SetUp() override { settings_.dataFileName = Path("THERMO.TRD"); }
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
 
   CompoundIndex Load() {
     CompoundIndex index;
@@ -69,7 +64,8 @@ class ThermoFileTest : public ::testing::Test {
     return index;
   }
 
-  fs::path dir_;
+  platform::TempDir temp_;
+  const fs::path dir_ = temp_.dir();
   core::Settings settings_;
 };
 

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/test_temp_dir.h"
+
 namespace platform {
 namespace {
 
@@ -24,15 +26,10 @@ namespace fs = std::filesystem;
 
 class FileIoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "pyroma-fileio-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
 
-  fs::path dir_;
+  TempDir temp_;
+  const fs::path dir_ = temp_.dir();
 };
 
 std::vector<std::uint8_t> Bytes(std::size_t n) {

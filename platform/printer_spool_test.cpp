@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/test_temp_dir.h"
+
 namespace platform {
 namespace {
 
@@ -23,19 +25,11 @@ extern "C" void Record(int sig) {
 class SpoolerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "pyroma-spool-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     const char* path = std::getenv("PATH");
     oldPath_ = path ? path : "";
-    oldCwd_ = fs::current_path();
-    fs::current_path(dir_);
+    temp_.Enter();
   }
-  void TearDown() override {
-    fs::current_path(oldCwd_);
-    ::setenv("PATH", oldPath_.c_str(), 1);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { ::setenv("PATH", oldPath_.c_str(), 1); }
   // An executable script at dir/rel (folders made as needed).
   std::string Script(const std::string& rel, const std::string& body) {
     const fs::path p = dir_ / rel;
@@ -60,7 +54,8 @@ class SpoolerTest : public ::testing::Test {
   }
   std::string D() const { return dir_.string(); }
 
-  fs::path dir_, oldCwd_;
+  TempDir temp_;
+  const fs::path dir_ = temp_.dir();
   std::string oldPath_;
 };
 

@@ -15,6 +15,7 @@
 #include "calc/test_support.h"
 #include "core/fixed_text.h"
 #include "platform/test_keyboards.h"
+#include "platform/test_temp_dir.h"
 #include "tasks/plot_screen.h"
 
 namespace calc {
@@ -26,18 +27,12 @@ class ReactionTaskTest : public ::testing::Test {
  protected:
   ReactionTaskTest() : keys(screen), console(screen, keys) {
     keys.snapEvery = true;
-    dir = fs::temp_directory_path() /
-          ("calc_tasks_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     fs::copy_file(fixture::TestDataPath("sample.TRD"), dir / "SAMPLE.TRD");
     settings.dataFileName = (dir / "SAMPLE.TRD").string();
     db::LoadCompoundIndex(settings, index);
     ui::InitWindows(console);
     ::setenv("PYROMA_GRAPHICS", "none", 1);
   }
-  ~ReactionTaskTest() override { fs::remove_all(dir); }
 
   // Runs the task with the equation already in the field: Enter takes it,
   // Y confirms, Enter takes 298.15, then `option` and the keys after it.
@@ -68,7 +63,8 @@ class ReactionTaskTest : public ::testing::Test {
     return text + std::string(width - text.size(), ' ');
   }
 
-  fs::path dir;
+  platform::TempDir temp;
+  const fs::path dir = temp.dir();
   platform::Screen screen;
   platform::Screen before;
   platform::TestKeyboard keys;

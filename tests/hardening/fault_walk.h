@@ -16,23 +16,11 @@
 
 #include "platform/file_io.h"
 #include "platform/test_keyboards.h"
+#include "platform/test_temp_dir.h"
 
 namespace hardening {
 
-// A fresh directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string Path(std::string_view name) const;
-  // The names in the directory, sorted.
-  std::vector<std::string> Names() const;
-
- private:
-  std::string dir_;
-};
+using platform::TempDir;
 
 std::string ReadBytes(const std::string& path);  // "" when missing
 bool Exists(const std::string& path);
