@@ -193,14 +193,17 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return kExitBadInput;
     }
     calcOptions.equation = JoinWords(calcWords);
+    if (!cli::ProgramText(calcOptions.equation, "equation", err)) return kExitBadInput;
     return cli::RunCalc(calcOptions, io);
   }
   if (heatCmd->parsed()) {
     heatOptions.calc.equation = JoinWords(heatWords);
+    if (!cli::ProgramText(heatOptions.calc.equation, "equation", err)) return kExitBadInput;
     return cli::RunSeries(cli::SeriesKind::kHeat, heatOptions, io);
   }
   if (fillerCmd->parsed()) {
     fillerOptions.calc.equation = JoinWords(fillerWords);
+    if (!cli::ProgramText(fillerOptions.calc.equation, "equation", err)) return kExitBadInput;
     return cli::RunSeries(cli::SeriesKind::kFiller, fillerOptions, io);
   }
   if (initialCmd->parsed()) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -175,7 +176,7 @@ std::string CsvHeader(const core::Settings& settings) {
 }
 
 std::string CsvRow(int lineNumber, const CalcOptions& o, const CalcOutcome& c) {
-  std::string row = std::to_string(lineNumber) + "," + CsvField(o.equation) + ",";
+  std::string row = std::to_string(lineNumber) + "," + CsvField(Utf8(o.equation)) + ",";
   if (std::isfinite(o.t0)) row += FullPrecision(calc::RoundInitialTemperature(o.t0));
   row += ",";
   if (c.code == kExitResult) {
@@ -194,7 +195,7 @@ std::string JsonRow(int lineNumber, const CalcOptions& o, const core::Settings& 
   if (c.code == kExitResult) {
     AddCalcJson(j, o, settings, c);
   } else {
-    j["equation"] = o.equation;
+    j["equation"] = Utf8(o.equation);
     j["error"] = RefusalText(c.message);
   }
   // A refused line may hold any bytes; JSON needs UTF-8.
@@ -229,13 +230,19 @@ int RunCalcBatch(const CalcOptions& o, Streams io) {
     if (Blank(text) || Comment(text)) continue;
     const std::size_t tab = text.find('\t');
     line.equation = text.substr(0, tab);
+    std::ostringstream notCp437;
+    const bool readable = ProgramText(line.equation, "line", notCp437);
+    if (!readable) line.equation = LossyProgramText(line.equation);
     const std::string_view t0Text =
         tab == std::string::npos ? std::string_view() : std::string_view(text).substr(tab + 1);
     const std::optional<double> t0 = InitialTemperatureField(t0Text, o.t0);
     line.t0 = t0 ? *t0 : NAN;
     const core::Settings settings = CommandSettings(line);
     CalcOutcome c;
-    if (tooLong) {
+    if (!readable) {
+      c.code = kExitBadInput;
+      c.message = notCp437.str();
+    } else if (tooLong) {
       c.code = kExitBadInput;
       c.message =
           "pyroma: the line has more than " + std::to_string(kMaxLineLength) + " characters\n";

@@ -85,7 +85,7 @@ void PrepareReaction(const CalcOptions& o, const core::Settings& settings, Speci
 
 void AddCommonJson(ordered_json& j, const CalcOptions& o, const core::Settings& s,
                    const calc::ReactionData& d) {
-  j["equation"] = o.equation;
+  j["equation"] = Utf8(o.equation);
   j["dataFile"] = s.dataFileName;
   j["model"] = s.strictCpm ? "melting" : "solid";
   j["energyUnit"] = s.unitName;
@@ -180,14 +180,16 @@ void AddCalcJson(ordered_json& j, const CalcOptions& o, const core::Settings& se
   ordered_json products = ordered_json::array();
   for (int k = 0; k < data.reaction.productCount; ++k) {
     const chem::ReactionTerm& p = data.reaction.products[k];
-    products.push_back(ordered_json{{"formula", p.formula},
+    products.push_back(ordered_json{{"formula", Utf8(p.formula)},
                                     {"coefficient", p.coefficient},
                                     {"diluent", data.reaction.diluentOf[k] > 0},
                                     {"meltingTemperature", Figure(p.tm, "K")},
                                     {"moltenFraction", Figure(r.moltenFraction[k], "fraction")}});
   }
   j["products"] = std::move(products);
-  j["lines"] = r.lines;
+  ordered_json lines = ordered_json::array();
+  for (const std::string& line : r.lines) lines.push_back(Utf8(line));
+  j["lines"] = std::move(lines);
 }
 
 int RunCalc(const CalcOptions& o, Streams io) {
@@ -197,7 +199,7 @@ int RunCalc(const CalcOptions& o, Streams io) {
   const CalcOutcome outcome = ComputeCalc(o, settings, species);
   // After a refusal too: the window shows the rows written before it.
   if (!o.json && outcome.solved) {
-    for (const std::string& line : outcome.result.lines) io.out << line << "\n";
+    for (const std::string& line : outcome.result.lines) io.out << Utf8(line) << "\n";
     if (!FlushedOk(io)) return kExitIoError;
   }
   if (outcome.code != kExitResult) {
@@ -264,14 +266,14 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
     j["stored"] = r.stored;
     j["count"] = plot.count;
     j["plotted"] = r.plotted;
-    j["name"] = plot.name;
-    j["text"] = plot.text;
+    j["name"] = Utf8(plot.name);
+    j["text"] = Utf8(plot.text);
     j["adiabaticTemperature"] = Figure(plot.adiabaticT, "K");
     j["adiabaticHeat"] = Figure(plot.adiabaticHeat, KiloUnit(settings));
     j["moltenPercent"] = Figure(plot.moltenPercent, "%");
     ordered_json products = ordered_json::array();
     for (int k = 0; k < plot.productCount; ++k) {
-      products.push_back(ordered_json{{"formula", plot.productFormula[k]},
+      products.push_back(ordered_json{{"formula", Utf8(plot.productFormula[k])},
                                       {"meltingTemperature", Figure(plot.productTm[k], "K")},
                                       {"legendPercent", Figure(plot.legendPercent[k], "%")}});
     }

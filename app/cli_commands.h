@@ -77,7 +77,16 @@ core::Settings CommandSettings(const CalcOptions& o);
 // 17 significant digits, locale-free: the exact double, "298" or "0.010000000000005116".
 std::string FullPrecision(double v);
 
-// An error window as text for standard error: "pyroma: " and the title
+// The program's texts are CP437, as the screen and the data files hold them;
+// what the command line reads and writes is UTF-8.  Utf8 converts a program
+// text for output; ProgramText converts a typed text (an equation, a formula)
+// for the program, naming on err the first character CP437 lacks; LossyProgramText
+// puts "?" in the place of such characters, for echoing a refused line.
+std::string Utf8(std::string_view cp437);
+bool ProgramText(std::string& text, std::string_view what, std::ostream& err);
+std::string LossyProgramText(std::string_view utf8);
+
+// An error window as text for standard error (UTF-8): "pyroma: " and the title
 // without its outer blanks, then each row on a line of its own as the window
 // shows it (rows begin with a blank).
 std::string WindowText(std::string_view title, const std::vector<std::string>& rows);

@@ -76,7 +76,8 @@ int RunWeight(const std::vector<std::string>& formulas, bool json, Streams io) {
   };
   std::vector<Weight> weights;
   // All or nothing: a script gets either every weight or the message.
-  for (const std::string& f : formulas) {
+  for (std::string f : formulas) {
+    if (!ProgramText(f, "formula", io.err)) return kExitBadInput;
     if (f.size() > chem::kFormulaScanLength) {
       io.err << BadFormulaText(
           f, "A formula has at most " + std::to_string(chem::kFormulaScanLength) + " characters");
@@ -93,14 +94,15 @@ int RunWeight(const std::vector<std::string>& formulas, bool json, Streams io) {
   if (json) {
     nlohmann::ordered_json j = nlohmann::ordered_json::array();
     for (const Weight& w : weights) {
-      j.push_back({{"formula", w.formula}, {"weight", {{"value", w.grams}, {"unit", "g/mol"}}}});
+      j.push_back(
+          {{"formula", Utf8(w.formula)}, {"weight", {{"value", w.grams}, {"unit", "g/mol"}}}});
     }
     io.out << j.dump(2) << "\n";
   } else {
     for (const Weight& w : weights) {
       std::string name = w.formula;
       name.resize(chem::kFormulaScanLength, ' ');
-      io.out << name << core::FixedText(w.grams, 8, 3) << " g/mol\n";
+      io.out << Utf8(name) << core::FixedText(w.grams, 8, 3) << " g/mol\n";
     }
   }
   return FlushedOk(io) ? kExitResult : kExitIoError;
@@ -113,7 +115,7 @@ int RunDbList(const std::string& dataFile, bool joule, Streams io) {
   int n = 0;
   for (db::ThermoRecord& r : records) {
     if (joule) db::ConvertEnergyUnits(r, db::UnitDirection::kToJoule);
-    io.out << db::ListLine(++n, r) << "\n";
+    io.out << Utf8(db::ListLine(++n, r)) << "\n";
   }
   return FlushedOk(io) ? kExitResult : kExitIoError;
 }
@@ -139,7 +141,8 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
     const chem::FormulaScan scan = chem::ScanFormula(parsed.records[i].formula, 1.0, nullptr);
     if (scan.ok) continue;
     io.err << "pyroma: " << csvFile << ":" << (i < lines.size() ? lines[i] : 0)
-           << ": Cannot interpret chemical formula " << scan.formula << ": " << scan.Text() << "\n";
+           << ": Cannot interpret chemical formula " << Utf8(scan.formula) << ": "
+           << Utf8(scan.Text()) << "\n";
     return kExitBadInput;
   }
   // Endothermic compounds exist, so a negative -dHf is kept; but it is most
@@ -150,7 +153,7 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
     char value[32];
     std::snprintf(value, sizeof value, "%.6g", -r.minusDHf);
     io.err << "pyroma: " << csvFile << ":" << (i < lines.size() ? lines[i] : 0)
-           << ": warning: minus_dHf_kcal is negative: " << r.formula
+           << ": warning: minus_dHf_kcal is negative: " << Utf8(r.formula)
            << " would form endothermically (\u0394Hf = +" << value << " kcal/mol); kept\n";
   }
 
@@ -181,7 +184,7 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
     // The codec has rounded every number to a value the format holds.
     const std::optional<db::RecordBytes> rec = db::EncodeRecord(parsed.records[k]);
     if (!rec) {
-      io.err << "pyroma: " << csvFile << ": record " << parsed.records[k].formula
+      io.err << "pyroma: " << csvFile << ": record " << Utf8(parsed.records[k].formula)
              << " cannot be stored\n";
       return kExitBadInput;
     }

@@ -6,6 +6,7 @@
 
 #include "app/cli_commands.h"
 #include "core/fixed_text.h"
+#include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 
@@ -28,12 +29,53 @@ std::string FullPrecision(double v) {
   return std::string(buf, res.ptr);
 }
 
+std::string Utf8(std::string_view cp437) {
+  return platform::Cp437TextToUtf8(cp437);
+}
+
+bool ProgramText(std::string& text, std::string_view what, std::ostream& err) {
+  platform::Cp437Refusal refusal;
+  if (std::optional<std::string> cp437 = platform::Utf8TextToCp437(text, &refusal)) {
+    text = std::move(*cp437);
+    return true;
+  }
+  if (refusal.character == 0) {
+    err << "pyroma: the " << what << " is not UTF-8 text\n";
+  } else {
+    err << "pyroma: the " << what << " holds " << platform::DescribeCharacter(refusal.character)
+        << ", a character outside the program's character set (CP437)\n";
+  }
+  return false;
+}
+
+std::string LossyProgramText(std::string_view utf8) {
+  std::string out;
+  platform::Cp437Refusal refusal;
+  for (;;) {
+    if (std::optional<std::string> part = platform::Utf8TextToCp437(utf8, &refusal)) {
+      return out + *part;
+    }
+    out += *platform::Utf8TextToCp437(utf8.substr(0, refusal.offset));
+    out += '?';
+    // Past the refused character: its whole UTF-8 form, or one stray byte.
+    std::size_t skip = 1;
+    if (refusal.character >= 0x10000) {
+      skip = 4;
+    } else if (refusal.character >= 0x800) {
+      skip = 3;
+    } else if (refusal.character >= 0x80) {
+      skip = 2;
+    }
+    utf8.remove_prefix(std::min(refusal.offset + skip, utf8.size()));
+  }
+}
+
 std::string WindowText(std::string_view title, const std::vector<std::string>& rows) {
   while (!title.empty() && title.front() == ' ') title.remove_prefix(1);
   while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
   std::string text = "pyroma: " + std::string(title) + "\n";
   for (const std::string& row : rows) text += row + "\n";
-  return text;
+  return Utf8(text);
 }
 
 // The rows are the ones the dialog windows write (chem's ShowBadEquation,

@@ -666,6 +666,50 @@ TEST_F(CliTest, ImportSortsAndExportImportGivesBackTheSameBytes) {
   EXPECT_EQ(Run({"db", "export", "--data", Path("B.TRD")}).out, exportA);
 }
 
+// The data file holds CP437; what the command line writes and reads is UTF-8.
+TEST_F(CliTest, TextAtTheCommandLineIsUtf8BothWays) {
+  const std::string csv =
+      "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment\n"
+      "Al2O3,400.4,27.49,2.82,-8.38,0,2327,26,34.6,m.p. 2054 \u00B0C; \u00C5 = 0.1 nm\n";
+  WriteFile(Path("utf8.csv"), csv);
+  ASSERT_EQ(Run({"db", "import", Path("utf8.csv"), Path("U.TRD")}).code, 0);
+  const std::string stored = ReadFile(Path("U.TRD"));
+  EXPECT_NE(stored.find("m.p. 2054 \xF8"
+                        "C; \x8F = 0.1 nm"),
+            std::string::npos);
+  EXPECT_EQ(Run({"db", "export", "--data", Path("U.TRD")}).out, csv);
+  ASSERT_EQ(Run({"db", "export", "--data", Path("U.TRD"), "--csv", Path("back.csv")}).code, 0);
+  ASSERT_EQ(Run({"db", "import", Path("back.csv"), Path("V.TRD")}).code, 0);
+  EXPECT_EQ(ReadFile(Path("V.TRD")), stored);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;
+  } refusals[] = {
+      {"import of a character CP437 lacks",
+       {"db", "import", Path("bad.csv"), Path("W.TRD")},
+       "pyroma: " + Path("bad.csv") +
+           ":3: character \"\u0416\" (U+0416) is not in the data file's character set (CP437)\n"},
+      {"a formula with such a character",
+       {"weight", "Fe\u0416"},
+       "pyroma: the formula holds \"\u0416\" (U+0416), a character outside the program's "
+       "character set (CP437)\n"},
+      {"an equation the scanner refuses names the character as typed",
+       {"calc", "--data", Path("U.TRD"), "1 \u00C4l = 1 Al"},
+       "pyroma: Bad formula\n Cannot interpret chemical formula \u00C4l\n"
+       " Upper case letter expected  : \u00C4\n"},
+  };
+  WriteFile(Path("bad.csv"), csv + "TiC,44,11.8,0.8,-3.6,0,3340,17,15,\u0416\n");
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.what);
+    Outcome o = Run(c.args);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(o.err.starts_with(c.err)) << o.err;
+  }
+  EXPECT_FALSE(fs::exists(Path("W.TRD")));
+}
+
 TEST_F(CliTest, ImportKeepsTyingFormulasInTheirSortedOrder) {
   // NB and Nb tie under the collation; a file already in order is kept as it is.
   const std::string csv =

@@ -1,10 +1,13 @@
 #include "db/record_csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 #include "core/real6.h"
+#include "platform/cp437.h"
 
 namespace db {
 namespace {
@@ -36,11 +39,23 @@ void AppendField(std::string& out, std::string_view s) {
 }
 
 // Locale-free on purpose: the terminal program runs under the user's locale,
-// whose decimal comma must not leak into the file.
+// whose decimal comma must not leak into the file.  The shortest decimal that
+// is stored as the same 6 bytes: a value typed as 7.6998 comes back as 7.6998,
+// not as the 17 digits of its binary form.
 void AppendNumber(std::string& out, double v) {
   char buf[40];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
-  out.append(buf, res.ptr);
+  const std::optional<core::Real6Bytes> stored = core::EncodeReal6(v);
+  for (int digits = 1; digits <= 17; ++digits) {
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+    double back = 0;
+    std::from_chars(buf, res.ptr, back);
+    if (digits == 17 || (stored && core::EncodeReal6(back) == stored)) {
+      // The double of those digits in its own shortest form: 3340, not 3.34e+03.
+      res = std::to_chars(buf, buf + sizeof buf, back);
+      out.append(buf, res.ptr);
+      return;
+    }
+  }
 }
 
 // The power of ten of the first nonzero digit of a plain decimal: 2 for
@@ -184,13 +199,13 @@ CsvImport Fail(int line, std::string message) {
 
 std::string RecordToCsvLine(const ThermoRecord& r) {
   std::string out;
-  AppendField(out, r.formula);
+  AppendField(out, platform::Cp437TextToUtf8(r.formula));
   for (auto field : kNumberFields) {
     out += ',';
     AppendNumber(out, r.*field);
   }
   out += ',';
-  AppendField(out, r.comment);
+  AppendField(out, platform::Cp437TextToUtf8(r.comment));
   return out;
 }
 
@@ -204,8 +219,25 @@ std::string RecordsToCsv(const std::vector<ThermoRecord>& records) {
   return out;
 }
 
-CsvImport RecordsFromCsv(std::string_view text) {
-  CsvReader reader(text);
+CsvImport RecordsFromCsv(std::string_view utf8) {
+  // The file holds CP437, one byte a character, so the text is converted
+  // before it is split and the length limits count characters.
+  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);  // a spreadsheet's BOM
+  platform::Cp437Refusal refusal;
+  const std::optional<std::string> text = platform::Utf8TextToCp437(utf8, &refusal);
+  if (!text) {
+    const std::string_view before = utf8.substr(0, refusal.offset);
+    const int line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+    if (refusal.character == 0) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X",
+                    static_cast<unsigned>(static_cast<std::uint8_t>(utf8[refusal.offset])));
+      return Fail(line, std::string("not UTF-8 text: byte ") + byte);
+    }
+    return Fail(line, "character " + platform::DescribeCharacter(refusal.character) +
+                          " is not in the data file's character set (CP437)");
+  }
+  CsvReader reader(*text);
   std::vector<std::string> fields;
   int line = 1;
   std::optional<CsvError> error;

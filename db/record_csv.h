@@ -1,11 +1,11 @@
 // The records of a data file as CSV text, for export and import by scripts.
 //
 // One header line, then one line per record, in calorie units as the file
-// holds them.  Numbers are written with 17 significant digits, which names the
-// exact double of every 6-byte value, so export then import gives back the
-// same record bytes.  Fields holding a comma, a quote, a line break or an
-// outer blank are quoted ("" stands for a quote inside); strings are taken as
-// bytes, without any character-set translation.
+// holds them.  Each number is the shortest decimal that is stored as the same
+// 6 bytes, so export then import gives back the same record bytes.  Fields
+// holding a comma, a quote, a line break or an outer blank are quoted (""
+// stands for a quote inside).  The text is UTF-8; the file's strings are
+// CP437, converted both ways.
 //
 // Pure functions: no files, no screen.  Whether a formula is made of known
 // elements is the caller's check; this codec refuses only what the record
@@ -45,7 +45,8 @@ struct CsvImport {
 // kRecordCsvHeader, a line without exactly ten fields, an empty formula or one
 // over 10 characters, a formula given twice (compared byte for byte), a
 // number that is not a plain decimal or does not fit the 6-byte real, and a
-// comment over 45 characters.  Numbers are rounded to their stored values.
+// comment over 45 characters, text that is not UTF-8 or holds a character
+// CP437 lacks.  Numbers are rounded to their stored values.
 // Blank lines are skipped; "\r\n" line ends are accepted.
 CsvImport RecordsFromCsv(std::string_view text);
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "core/real6.h"
 
@@ -75,8 +77,84 @@ TEST(RecordCsv, ExportText) {
   r.tm = 3340;
   r.comment = "Ref. \"JANAF\", 1985";
   EXPECT_EQ(RecordsToCsv({r}),
-            kHeader + "\nTiC,44,11.830000000001746,0,0,0,3340,0,0,\"Ref. \"\"JANAF\"\", 1985\"\n");
+            kHeader + "\nTiC,44,11.83,0,0,0,3340,0,0,\"Ref. \"\"JANAF\"\", 1985\"\n");
   EXPECT_EQ(RecordsToCsv({}), kHeader + "\n");
+}
+
+// Each number as the shortest decimal stored as the same 6 bytes; the double
+// of those digits in its plain form where that is the shorter one.
+TEST(RecordCsv, NumbersAreTheShortestDecimalOfTheStoredValue) {
+  struct Case {
+    double typed;
+    const char* text;
+  } cases[] = {{7.6998, "7.6998"},    {-298.15, "-298.15"}, {3340, "3340"},
+               {0.1, "0.1"},          {1e-5, "1e-05"},      {6.02214076e23, "6.02214076e+23"},
+               {-0.00123, "-0.00123"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ThermoRecord r;
+    r.formula = "B";
+    r.a = core::RoundReal6(c.typed);
+    EXPECT_EQ(RecordToCsvLine(r), std::string("B,0,") + c.text + ",0,0,0,0,0,0,");
+  }
+  // Whatever the digits, they import to the same bytes.
+  std::mt19937_64 random(17);
+  std::vector<ThermoRecord> many;
+  for (int i = 0; i < 2000; ++i) {
+    ThermoRecord r;
+    r.formula = "X" + std::to_string(i);
+    const double mantissa = std::uniform_real_distribution<double>(-10, 10)(random);
+    const int exponent = std::uniform_int_distribution<int>(-30, 30)(random);
+    r.a = core::RoundReal6(mantissa * std::pow(10.0, exponent));
+    r.b = core::RoundReal6(std::round(mantissa * 1e4) / 1e4);
+    many.push_back(r);
+  }
+  CsvImport back = RecordsFromCsv(RecordsToCsv(many));
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(Encoded(back.records), Encoded(many));
+}
+
+// The file's CP437 comes out as UTF-8 and goes back to the same bytes; the
+// length limits count characters.
+TEST(RecordCsv, TextIsUtf8BothWays) {
+  ThermoRecord r;
+  r.formula = "Al2O3";
+  r.comment =
+      "melts at 2054 \xF8"
+      "C; \x8F for \xE0 phase";  // °, Å, α
+  const std::string csv = RecordsToCsv({r});
+  EXPECT_EQ(csv,
+            kHeader + "\nAl2O3,0,0,0,0,0,0,0,0,melts at 2054 \u00B0C; \u00C5 for \u03B1 phase\n");
+  CsvImport back = RecordsFromCsv(csv);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(Encoded(back.records), Encoded({r}));
+
+  std::string full;  // 45 characters, 89 bytes
+  for (int i = 0; i < 44; ++i) full += "\u00C5";
+  full += "x";
+  CsvImport longest = RecordsFromCsv(kHeader + "\nAl,0,0,0,0,0,0,0,0," + full + "\n");
+  ASSERT_TRUE(longest.ok()) << longest.error->message;
+  EXPECT_EQ(longest.records[0].comment, std::string(44, '\x8F') + "x");
+}
+
+TEST(RecordCsv, RefusesTextOutsideUtf8OrCp437) {
+  const std::string h = kHeader + "\nAl,0,0,0,0,0,0,0,0,ok\n";
+  struct Row {
+    std::string text;
+    CsvError error;
+  } rows[] = {
+      {h + "Fe,0,0,0,0,0,0,0,0,\"two\nlines \u0416\"\n",
+       {4, "character \"\u0416\" (U+0416) is not in the data file's character set (CP437)"}},
+      {h + "Fe,0,0,0,0,0,0,0,0,25 \xF8"
+           "C\n",
+       {3, "not UTF-8 text: byte 0xF8"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.error.message);
+    CsvImport in = RecordsFromCsv(row.text);
+    ASSERT_FALSE(in.ok());
+    EXPECT_EQ(*in.error, row.error);
+  }
 }
 
 // The program runs under the user's locale; a decimal comma must not leak in.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <utility>
 
 namespace platform {
@@ -164,6 +165,101 @@ char Cp437ToAcsLetter(std::uint8_t code) {
     default:
       return 0;
   }
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The code point that starts at text[at] and its length; nullopt for bytes
+// that are not well-formed UTF-8 (overlong forms and surrogates included).
+std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view text, std::size_t at) {
+  const auto b0 = static_cast<std::uint8_t>(text[at]);
+  if (b0 < 0x80) return std::pair<char32_t, std::size_t>{b0, 1};
+  std::size_t n = 0;
+  char32_t cp = 0, least = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    n = 2, cp = b0 & 0x1F, least = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3, cp = b0 & 0x0F, least = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4, cp = b0 & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (at + n > text.size()) return std::nullopt;
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto b = static_cast<std::uint8_t>(text[at + i]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return std::pair<char32_t, std::size_t>{cp, n};
+}
+
+}  // namespace
+
+std::string Cp437TextToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char ch : cp437) {
+    const auto code = static_cast<std::uint8_t>(ch);
+    if (code < 0x80) {
+      out += ch;
+    } else {
+      AppendUtf8(out, Glyph(code));
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> Utf8TextToCp437(std::string_view utf8, Cp437Refusal* refusal) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto decoded = DecodeUtf8(utf8, at);
+    std::optional<std::uint8_t> code;
+    if (decoded && decoded->first < 0x80) {
+      code = static_cast<std::uint8_t>(decoded->first);
+    } else if (decoded) {
+      code = UnicodeToCp437(decoded->first);
+      if (code && *code < 0x80) code.reset();
+    }
+    if (!code) {
+      if (refusal) *refusal = {at, decoded ? decoded->first : char32_t{0}};
+      return std::nullopt;
+    }
+    out += static_cast<char>(*code);
+    at += decoded->second;
+  }
+  return out;
+}
+
+std::string DescribeCharacter(char32_t character) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+  if (character < 0x20 || character == 0x7F || (character >= 0x80 && character < 0xA0)) {
+    return name;
+  }
+  std::string text = "\"";
+  AppendUtf8(text, character);
+  return text + "\" (" + name + ")";
 }
 
 }  // namespace platform

@@ -95,3 +95,47 @@ TEST(Cp437, LineDrawingLetters) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(Cp437Text, EveryByteGoesToUtf8AndBack) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  const std::string utf8 = Cp437TextToUtf8(all);
+  EXPECT_EQ(utf8.substr(0, 128), all.substr(0, 128));  // ASCII as it is
+  EXPECT_EQ(Utf8TextToCp437(utf8), all);
+  EXPECT_EQ(Cp437TextToUtf8("25\xF8"
+                            "C, \x8F"),
+            "25\u00B0C, \u00C5");
+}
+
+TEST(Cp437Text, RefusesCharactersItLacksAndBytesThatAreNotUtf8) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t offset;
+    char32_t character;
+  } cases[] = {
+      {"Cyrillic", "ab\u0416c", 2, 0x0416}, {"a control byte's picture", "x\u263A", 1, 0x263A},
+      {"the house", "\u2302", 0, 0x2302},   {"lone continuation byte", "ok\xB0", 2, 0},
+      {"overlong NUL", "\xC0\x80", 0, 0},   {"surrogate", "a\xED\xA0\x80", 1, 0},
+      {"cut short", "\xE2\x94", 0, 0},      {"emoji", "\U0001F600", 0, 0x1F600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cp437Refusal refusal;
+    EXPECT_EQ(Utf8TextToCp437(c.text, &refusal), std::nullopt);
+    EXPECT_EQ(refusal.offset, c.offset);
+    EXPECT_EQ(refusal.character, c.character);
+  }
+}
+
+TEST(Cp437Text, CharactersAreNamedWithTheirCodePoint) {
+  EXPECT_EQ(DescribeCharacter(0x0416), "\"\u0416\" (U+0416)");
+  EXPECT_EQ(DescribeCharacter(0x1F600), "\"\U0001F600\" (U+1F600)");
+  EXPECT_EQ(DescribeCharacter(0x0007), "U+0007");
+}
+
+}  // namespace
+}  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/printer_spool.h"
 #include "tasks/db_tasks.h"
@@ -148,7 +149,8 @@ void PrintDataFile(ui::Console& c, core::Settings& settings) {
       if (std::optional<platform::SpoolerCommand> again = platform::FindSpooler()) spooler = again;
     }
   } else {
-    const std::string& bytes = listing.Bytes();
+    // A file is read by today's editors and viewers: UTF-8, not the printer's CP437.
+    const std::string bytes = platform::Cp437TextToUtf8(listing.Bytes());
     std::span<const std::uint8_t> content(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                           bytes.size());
     if (platform::IoStatus s = platform::ReplaceFile(prn, content); !s) FatalFileError(s, prn);

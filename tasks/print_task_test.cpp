@@ -102,6 +102,17 @@ TEST_F(PrintTest, AsciiListingIsTheHandWrittenFileInBothUnits) {
   EXPECT_EQ(console.windows.count, 0);
 }
 
+TEST_F(PrintTest, AsciiListingFileIsUtf8) {
+  WriteTrd("LIST.TRD", {Rec("Al2O3", 400.4, 27.49, 2.82, -8.38, 0, 2327, 26, 34.6,
+                            "m.p. 2054 \xF8"
+                            "C, d = 3.95 \x8F")});
+  keys.Key('4').Esc();
+  PrintDataFile(console, settings);
+  const std::string listing = FileBytes("LIST.PRN");
+  EXPECT_NE(listing.find("m.p. 2054 \u00B0C, d = 3.95 \u00C5\n"), std::string::npos);
+  EXPECT_EQ(listing.find('\xF8'), std::string::npos);
+}
+
 TEST_F(PrintTest, PrinterStreamsOfTheThreeKinds) {
   ListFixture();
   Spooler("lp");
