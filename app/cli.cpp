@@ -56,9 +56,15 @@ void AddCalcOptions(CLI::App* sub, CalcOptions& o, std::vector<std::string>& wor
         ->excludes(equation);
   }
   AddDataOption(sub, o.dataFile);
-  sub->add_option("--t0", o.t0,
-                  "Initial temperature in K, 298 to 6000 (default 298.15); it is rounded to whole "
-                  "kelvin, a half to the even neighbour, as in the dialog")
+  sub->add_option_function<std::string>(
+         "--t0",
+         [&o](const std::string& text) {
+           const std::optional<double> t0 = cli::DecimalNumber(text);
+           if (!t0) throw CLI::ConversionError("--t0", std::vector<std::string>{text});
+           o.t0 = *t0;
+         },
+         "Initial temperature in K, a decimal number, 298 to 6000 (default 298.15); it is "
+         "rounded to whole kelvin, a half to the even neighbour, as in the dialog")
       ->type_name("K");
   sub->add_flag("--solid-model", o.solidModel,
                 "Solid model: the setting \"Strict use of cp(m)\" off (default: melting model)");
@@ -181,7 +187,9 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, out, err);
-    return code == static_cast<int>(CLI::ExitCodes::Success) ? kExitResult : kExitBadInput;
+    if (code != static_cast<int>(CLI::ExitCodes::Success)) return kExitBadInput;
+    // --help and --version: text that did not reach its reader is no success.
+    return cli::FlushedOk(cli::Streams{out, err}) ? kExitResult : kExitIoError;
   }
 
   cli::Streams io{out, err};

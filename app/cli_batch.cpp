@@ -130,16 +130,8 @@ bool Comment(std::string_view line) {
 // The t0 field: a decimal number with blanks alike on both sides; empty
 // keeps the --t0 of the command.  Nullopt when it is not a number.
 std::optional<double> InitialTemperatureField(std::string_view text, double given) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return given;
-  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-  std::string_view digits = text;
-  if (digits.front() == '+') digits.remove_prefix(1);
-  double v = 0;
-  const char* end = digits.data() + digits.size();
-  const auto [stop, ec] = std::from_chars(digits.data(), end, v, std::chars_format::general);
-  if (ec != std::errc() || stop != end || !std::isfinite(v)) return std::nullopt;
-  return v;
+  if (Blank(text)) return given;
+  return DecimalNumber(text);
 }
 
 // RFC 4180: a field with a comma, a quote or a line end is quoted.

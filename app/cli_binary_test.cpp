@@ -105,9 +105,17 @@ TEST_F(CliBinaryTest, AMissingDataFileIsAnIoErrorAndIsNotCreated) {
 
 TEST_F(CliBinaryTest, AStandardOutputThatCannotBeWrittenIsAnIoError) {
   fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
-  Outcome o = Run({"series", "heat", kDemo}, "/dev/full");
-  EXPECT_EQ(o.code, 2);
-  EXPECT_EQ(o.err, "pyroma: cannot write the standard output\n");
+  const std::vector<std::string> cases[] = {
+      {"series", "heat", kDemo},  {"db", "list"}, {"db", "export"},
+      {"weight", "TiC"},          {"--help"},     {"--version"},
+      {"db", "import", "--help"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.back());
+    Outcome o = Run(args, "/dev/full");
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, "pyroma: cannot write the standard output\n");
+  }
 }
 
 TEST_F(CliBinaryTest, BatchFromStandardInput) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,11 @@ std::string DefaultNasaFile();
 int RunDbImportNasa(const NasaImportOptions& o, Streams io);
 
 // --- Shared pieces (cli_output.cpp) -------------------------------------
+
+// A decimal number as a person types it: an optional sign, digits with an
+// optional point, an optional exponent; blanks (spaces, tabs) on either side
+// are ignored alike.  Nullopt for anything else: empty, hex, inf, nan, units.
+std::optional<double> DecimalNumber(std::string_view text);
 
 // The settings a command runs with (defaults, then the options).
 core::Settings CommandSettings(const CalcOptions& o);

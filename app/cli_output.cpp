@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <ostream>
 #include <span>
@@ -21,6 +23,24 @@ core::Settings CommandSettings(const CalcOptions& o) {
   core::SetUnitsCal(s, !o.joule);
   s.equationText = o.equation;
   return s;
+}
+
+std::optional<double> DecimalNumber(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  // from_chars takes a minus but no plus, and takes inf and nan.
+  const bool plus = text.front() == '+';
+  if (plus) text.remove_prefix(1);
+  const std::string_view magnitude = !plus && text.starts_with('-') ? text.substr(1) : text;
+  if (magnitude.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(magnitude.front())) || magnitude.front() == '.'))
+    return std::nullopt;
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
+  if (ec != std::errc() || stop != end || !std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 std::string FullPrecision(double v) {

@@ -459,6 +459,39 @@ TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
   EXPECT_FALSE(fs::exists(Path("OUT.TRD")));
 }
 
+// --t0 takes a decimal number as it is typed, with blanks ignored alike on
+// both sides; other spellings a converter would take are refused.
+TEST_F(CliTest, InitialTemperatureIsADecimalNumber) {
+  struct Case {
+    std::string text;
+    double t0;  // 0: refused
+  };
+  const Case cases[] = {
+      {"300", 300}, {" 300", 300},   {"300 ", 300}, {" \t300\t ", 300}, {"+300", 300},
+      {"3e2", 300}, {"3.0E+2", 300}, {"300.", 300}, {".3e3", 300},      {"0299.6", 300},
+      {"0x12C", 0}, {"0X12c", 0},    {"inf", 0},    {"-inf", 0},        {"nan", 0},
+      {"", 0},      {"  ", 0},       {"+-300", 0},  {"-+300", 0},       {"++300", 0},
+      {"3 00", 0},  {"300K", 0},     {"1_000", 0},  {"0b100101100", 0}, {".", 0},
+      {"e3", 0},    {"3,0e2", 0},    {"300\n", 0},  {"\v300", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.text + "]");
+    Outcome o = Calc("calc", "1 Ti + 2 Si = 1 TiSi2", {"--json", "--t0", c.text});
+    if (c.t0 == 0) {
+      EXPECT_EQ(o.code, 1);
+      EXPECT_EQ(o.out, "");
+      EXPECT_TRUE(o.err.starts_with("pyroma: Could not convert: --t0 = " + c.text + "\n")) << o.err;
+      continue;
+    }
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(json::parse(o.out)["initialTemperature"]["value"].get<double>(), c.t0);
+  }
+  // A number of the wrong range is still the range's own message.
+  Outcome cold = Calc("calc", "1 Ti + 2 Si = 1 TiSi2", {"--t0", " -300 "});
+  EXPECT_EQ(cold.code, 1);
+  EXPECT_TRUE(cold.err.starts_with("pyroma: Initial temperature out of range\n")) << cold.err;
+}
+
 TEST_F(CliTest, UsageErrorsAndUnwritableOutput) {
   struct Case {
     std::vector<std::string> args;
