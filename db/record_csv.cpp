@@ -223,6 +223,12 @@ CsvImport RecordsFromCsv(std::string_view utf8) {
   // The file holds CP437, one byte a character, so the text is converted
   // before it is split and the length limits count characters.
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);  // a spreadsheet's BOM
+  // Old Mac line ends would make the whole file one line with a wrong header.
+  const std::string_view headerLine = utf8.substr(0, utf8.find('\n'));
+  const std::size_t cr = headerLine.find('\r');
+  if (cr != std::string_view::npos && cr + 1 < headerLine.size()) {
+    return Fail(1, "the lines end with CR alone; save the file with LF or CR LF line ends");
+  }
   platform::Cp437Refusal refusal;
   const std::optional<std::string> text = platform::Utf8TextToCp437(utf8, &refusal);
   if (!text) {
@@ -281,6 +287,8 @@ CsvImport RecordsFromCsv(std::string_view utf8) {
       }
       r.*kNumberFields[i] = stored;
     }
+    if (r.tm < 0)
+      return Fail(line, "melting temperature below 0 K in column tm_K: " + Quoted(fields[6]));
     r.comment = fields[9];
     if (r.comment.size() > kCommentCapacity) {
       return Fail(line, "comment longer than 45 characters");

@@ -44,10 +44,11 @@ struct CsvImport {
 // Parses a whole CSV text.  Refuses, with the line number: a header other than
 // kRecordCsvHeader, a line without exactly ten fields, an empty formula or one
 // over 10 characters, a formula given twice (compared byte for byte), a
-// number that is not a plain decimal or does not fit the 6-byte real, and a
-// comment over 45 characters, text that is not UTF-8 or holds a character
-// CP437 lacks.  Numbers are rounded to their stored values.
-// Blank lines are skipped; "\r\n" line ends are accepted.
+// number that is not a plain decimal or does not fit the 6-byte real, a
+// melting temperature below 0, a comment over 45 characters, text that is not
+// UTF-8 or holds a character CP437 lacks.  Numbers are rounded to their stored
+// values.  Blank lines are skipped; "\r\n" line ends are accepted, a text
+// whose lines end with "\r" alone is refused as such.
 CsvImport RecordsFromCsv(std::string_view text);
 
 }  // namespace db

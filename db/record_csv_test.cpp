@@ -187,6 +187,8 @@ TEST(RecordCsv, AcceptedForms) {
       {"bom", "\xEF\xBB\xBF" + kHeader + "\n" + line + "\n", 1, 4.94, "made-up"},
       {"header only", kHeader + "\n", 0, 0, ""},
       {"number forms", kHeader + "\nAl,0,+4.94e0, -1.5 ,.5,5.,1E3,0,0,\n", 1, 4.94, ""},
+      {"melting point zero and minus zero", kHeader + "\nAl,0,4.94,0,0,0,-0,0,0,\n", 1, 4.94, ""},
+      {"one CR before the end", kHeader + "\r", 0, 0, ""},
       {"quoted", kHeader + "\nAl,0,\"4.94\",0,0,0,0,0,0,\"x,\"\"y\"\"\nz\"\n", 1, 4.94,
        "x,\"y\"\nz"},
       {"empty comment quoted", kHeader + "\nAl,0,4.94,0,0,0,0,0,0,\"\"\n", 1, 4.94, ""},
@@ -206,6 +208,8 @@ TEST(RecordCsv, AcceptedForms) {
     EXPECT_EQ(in.records[0].comment, row.firstComment);
   }
 }
+
+const std::string kCrOnly = "the lines end with CR alone; save the file with LF or CR LF line ends";
 
 TEST(RecordCsv, RefusalsWithTheirLine) {
   struct Row {
@@ -240,6 +244,13 @@ TEST(RecordCsv, RefusalsWithTheirLine) {
       {h + "Fe,0,1,2,3,4,5,6,7,a\"b\n", {2, "quote inside an unquoted field"}},
       {h + "Fe,0,1,2,3,4,5,6,7,\"two\nlines\"\nFe,0,1,2,3,4,5,6,7,\n",
        {4, "formula given twice: \"Fe\" (first on line 2)"}},
+      {h + "Al,0,1,2,3,4,-933.47,6,7,\n",
+       {2, "melting temperature below 0 K in column tm_K: \"-933.47\""}},
+      {h + "Al,0,1,2,3,4, -0.01 ,6,7,\n",
+       {2, "melting temperature below 0 K in column tm_K: \" -0.01 \""}},
+      {kHeader + "\r" + ok.substr(0, ok.size() - 1) + "\r", {1, kCrOnly}},
+      {"\xEF\xBB\xBF" + kHeader + "\r" + ok.substr(0, ok.size() - 1), {1, kCrOnly}},
+      {kHeader + "\r\r", {1, kCrOnly}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

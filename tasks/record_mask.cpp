@@ -68,6 +68,18 @@ bool KeepNegativeHeat(ui::Console& c, const core::Settings& settings, const Ther
   return yes;
 }
 
+// A melting temperature below zero kelvin is a typing slip (0 stands for
+// none); the calculation would take it for a product that melts at once.
+bool MeltingPointRefused(ui::Console& c, const ThermoRecord& r) {
+  if (!(r.tm < 0)) return false;
+  char value[40];
+  std::snprintf(value, sizeof value, "%.2f", r.tm);
+  ui::ErrorWindow(c, 10, 14, 72, 19, " Melting temperature ",
+                  {" " + r.formula + ": a melting temperature of " + value + " K is below 0 K"},
+                  true);
+  return true;
+}
+
 }  // namespace
 
 const std::array<ui::EntryField, 10>& RecordMaskFields() {
@@ -127,6 +139,10 @@ void EnterNewRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
       return;
     }
     if (!chem::CheckFormula(c, record.formula)) continue;
+    if (MeltingPointRefused(c, record)) {
+      ++pass;  // back to the mask with the values typed
+      continue;
+    }
     if (record.minusDHf < 0 && record.minusDHf != keptHeat) {
       if (!KeepNegativeHeat(c, settings, record)) {
         ++pass;  // back to the mask with the values typed
@@ -191,6 +207,7 @@ void ViewEditRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
       ui::CloseWindow(c);
       return;
     }
+    if (MeltingPointRefused(c, record)) continue;
     // An unchanged negative value was confirmed when it was stored.
     if (record.minusDHf >= 0 || record.minusDHf == storedHeat ||
         KeepNegativeHeat(c, settings, record)) {

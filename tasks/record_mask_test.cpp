@@ -165,6 +165,61 @@ TEST_F(RecordMaskTest, NegativeHeatOfFormationIsQuestionedOnce) {
   EXPECT_NEAR(ReadTrd("THERMO.TRD").at(0).minusDHf, -57.3, 1e-9);
 }
 
+// A melting temperature below 0 K is refused in the new-record and the edit
+// mask alike; Esc goes back to the mask with the values typed.  0 (none) is
+// a melting temperature like any other.
+TEST_F(RecordMaskTest, NegativeMeltingTemperatureIsRefused) {
+  struct Case {
+    bool edit;
+    std::string tm;
+    bool refused;
+  };
+  const Case cases[] = {{false, "-10", true}, {false, "-0.01", true}, {false, "0", false},
+                        {true, "-10", true},  {true, "-0.01", true},  {true, "0", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE((k.edit ? "edit " : "new ") + k.tm);
+    File({Rec("TiC", 44.1, 11.83, 0.8, -3.58, 0, 3290, 17, 15, "old")});
+    const std::string before = testing::FileBytes("THERMO.TRD");
+    keys.snaps.clear();
+    if (k.edit) {
+      keys.Text("TiC").Enter().Enter();
+      for (int i = 0; i < 6; ++i) keys.Enter();
+      keys.Esc().Text(k.tm).Enter().Enter().Enter().Enter();
+    } else {
+      keys.Enter().Mask({"TiN", "80.8", "11.9", "0.94", "-1.96", "0", k.tm, "11.5", "12", "x"});
+    }
+    if (!k.refused) {
+      if (k.edit) {
+        ViewEditRecord(console, settings, index);
+      } else {
+        EnterNewRecord(console, settings, index);
+      }
+      EXPECT_EQ(keys.Remaining(), 0u);
+      EXPECT_EQ(ReadTrd("THERMO.TRD").at(k.edit ? 0 : 1).tm, 0);
+      continue;
+    }
+    keys.Snap().Esc().Snap().Esc();
+    if (k.edit) {
+      ViewEditRecord(console, settings, index);
+    } else {
+      EnterNewRecord(console, settings, index);
+    }
+    EXPECT_EQ(keys.Remaining(), 0u);
+    ASSERT_EQ(keys.snaps.size(), 2u);
+    const platform::Screen& w = keys.snaps[0];
+    EXPECT_ROW(w, 31, 14, " Melting temperature ");
+    const std::string formula = k.edit ? "TiC" : "TiN";
+    const std::string value = k.tm == "-10" ? "-10.00" : "-0.01";
+    EXPECT_ROW(w, 11, 16,
+               " " + formula + ": a melting temperature of " + value + " K is below 0 K ");
+    EXPECT_ROW(w, 11, 18, " Hit <esc> to resume ");
+    const std::string shown = std::string(6 - value.size(), ' ') + value;
+    EXPECT_ROW(keys.snaps[1], kMaskX + 3, kMaskY + 5, "Melting temperature " + shown + " (K)");
+    EXPECT_EQ(testing::FileBytes("THERMO.TRD"), before);
+  }
+  EXPECT_EQ(console.windows.count, 0);
+}
+
 TEST_F(RecordMaskTest, TheMaskSaysTheValueIsMinusDHf) {
   File({});
   keys.Snap().Esc();
