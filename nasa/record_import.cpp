@@ -78,22 +78,23 @@ std::vector<double> Grid(double top) {
   return t;
 }
 
-// Least squares of the heat content with the first `terms` coefficients,
-// the value at the top held exact.  The basis is scaled to 1 at the top, a
-// is eliminated by the constraint, and the normal equations of the rest are
-// solved by Gaussian elimination with pivoting.
-std::array<Real, 4> FitHeat(const Path& path, double top, int terms) {
+// Least squares of the heat content with the coefficients in `terms` (a
+// always among them, first), the value at the top held exact.  The basis is
+// scaled to 1 at the top, a is eliminated by the constraint, and the normal
+// equations of the rest are solved by Gaussian elimination with pivoting.
+std::array<Real, 4> FitHeat(const Path& path, double top, const std::vector<int>& terms) {
   const std::vector<double> grid = Grid(top);
   const Real ym = path.Heat(top);
+  const int n = static_cast<int>(terms.size()) - 1;
   std::array<Real, 4> scale{};
-  for (int k = 0; k < terms; ++k) scale[static_cast<std::size_t>(k)] = Basis(k, top);
-  const int n = terms - 1;
+  for (int k : terms) scale[static_cast<std::size_t>(k)] = Basis(k, top);
   Real m[3][4] = {};
   for (double t : grid) {
     const Real g0 = Basis(0, t) / scale[0];
     Real u[3];
     for (int j = 0; j < n; ++j) {
-      u[j] = Basis(j + 1, t) / scale[static_cast<std::size_t>(j + 1)] - g0;
+      const int k = terms[static_cast<std::size_t>(j + 1)];
+      u[j] = Basis(k, t) / scale[static_cast<std::size_t>(k)] - g0;
     }
     const Real v = path.Heat(t) - ym * g0;
     for (int j = 0; j < n; ++j) {
@@ -123,7 +124,8 @@ std::array<Real, 4> FitHeat(const Path& path, double top, int terms) {
   std::array<Real, 4> coef{};
   coef[0] = x0 / scale[0];
   for (int j = 0; j < n; ++j) {
-    coef[static_cast<std::size_t>(j + 1)] = x[j] / scale[static_cast<std::size_t>(j + 1)];
+    const auto k = static_cast<std::size_t>(terms[static_cast<std::size_t>(j + 1)]);
+    coef[k] = x[j] / scale[k];
   }
   for (Real& c : coef) c = core::RoundReal6(c);
   return coef;
@@ -149,18 +151,41 @@ bool Sound(const std::array<Real, 4>& x, double top) {
   return true;
 }
 
-// The free four-term fit, or with fewer terms where it does not extrapolate
-// soundly; a constant Cp always does.
-std::array<Real, 4> FitSound(const Path& path, double top, int* terms) {
-  for (int n = 4; n > 1; --n) {
-    std::array<Real, 4> x = FitHeat(path, top, n);
-    if (Sound(x, top)) {
-      *terms = n;
-      return x;
+Real HeatResidual(const Path& path, const std::array<Real, 4>& x, double top) {
+  Real sum = 0;
+  for (double t : Grid(top)) {
+    const Real e = RecordHeat(x, t) - path.Heat(t);
+    sum += e * e;
+  }
+  return sum;
+}
+
+// Of the fits that extrapolate soundly, the one closest to the heat content:
+// the free four-term fit where it is sound, otherwise the best with some of
+// b, c, d left out.  A constant Cp (a alone) is always sound.
+std::array<Real, 4> FitSound(const Path& path, double top, std::string* coefficients) {
+  std::array<Real, 4> best = FitHeat(path, top, {0});
+  Real best_residual = HeatResidual(path, best, top);
+  *coefficients = "a";
+  for (unsigned mask = 1; mask < 8; ++mask) {
+    std::vector<int> terms = {0};
+    std::string names = "a";
+    for (int k = 1; k <= 3; ++k) {
+      if (mask & (1u << (k - 1))) {
+        terms.push_back(k);
+        names += static_cast<char>('a' + k);
+      }
+    }
+    const std::array<Real, 4> x = FitHeat(path, top, terms);
+    if (!Sound(x, top)) continue;
+    const Real residual = HeatResidual(path, x, top);
+    if (residual < best_residual) {
+      best = x;
+      best_residual = residual;
+      *coefficients = names;
     }
   }
-  *terms = 1;
-  return FitHeat(path, top, 1);
+  return best;
 }
 
 void MeasureFit(const Path& path, const std::array<Real, 4>& x, double top, FitReport* r) {
@@ -351,9 +376,7 @@ ImportedRecord ImportFamily(const Database& db, const Family& family) {
     r.note = liquid_at_start ? "liquid at 298.15 K" : "no liquid";
   }
 
-  int terms = 0;
-  const std::array<Real, 4> x = FitSound(path, top, &terms);
-  r.terms = terms;
+  const std::array<Real, 4> x = FitSound(path, top, &r.coefficients);
   r.t_low = kReferenceTemperature;
   r.t_high = top;
   std::vector<const Phase*> used = solids;
@@ -407,16 +430,13 @@ ImportedRecord ImportGas(const Database& db, std::size_t phase) {
   path.pieces.push_back({&gas, 0.0});
   path.h298 = H(gas, kReferenceTemperature);
   const double top = std::min(gas.t_high(), kNoLiquidTop);
-  int terms = 0;
-  const std::array<Real, 4> x = FitSound(path, top, &terms);
-
   ImportedRecord out;
   FitReport& r = out.report;
+  const std::array<Real, 4> x = FitSound(path, top, &r.coefficients);
   r.formula = *formula;
   r.records = gas.name;
   r.t_low = kReferenceTemperature;
   r.t_high = top;
-  r.terms = terms;
   r.note = "gas";
   MeasureFit(path, x, top, &r);
   db::ThermoRecord rec;
@@ -460,7 +480,7 @@ ImportSet ImportAll(const Database& db) {
 
 std::string FitReportCsv(const std::vector<FitReport>& reports) {
   std::string out =
-      "formula,records,fit_range_K,terms,cp_max_rel_err,cp_max_at_K,cp_rms_rel_err,"
+      "formula,records,fit_range_K,coefficients,cp_max_rel_err,cp_max_at_K,cp_rms_rel_err,"
       "h_max_rel_err,h_max_at_K,h_rms_rel_err,transitions_folded_in,note\n";
   auto quoted = [](const std::string& s) {
     if (s.find_first_of(",\"") == std::string::npos) return s;
@@ -471,9 +491,9 @@ std::string FitReportCsv(const std::vector<FitReport>& reports) {
   for (const FitReport& r : reports) {
     char buf[256];
     if (r.imported) {
-      std::snprintf(buf, sizeof buf, "%.2f-%.2f,%d,%.4f,%.2f,%.4f,%.5f,%.2f,%.5f", r.t_low,
-                    r.t_high, r.terms, r.cp_max_rel, r.cp_max_at, r.cp_rms_rel, r.h_max_rel,
-                    r.h_max_at, r.h_rms_rel);
+      std::snprintf(buf, sizeof buf, "%.2f-%.2f,%s,%.4f,%.2f,%.4f,%.5f,%.2f,%.5f", r.t_low,
+                    r.t_high, r.coefficients.c_str(), r.cp_max_rel, r.cp_max_at, r.cp_rms_rel,
+                    r.h_max_rel, r.h_max_at, r.h_rms_rel);
     } else {
       std::snprintf(buf, sizeof buf, ",,,,,,,");
     }

@@ -31,7 +31,9 @@ struct FitReport {
   std::string formula;  // the record's formula, or the family's first record name when left out
   std::string records;  // the record names used, "Fe(a) Fe(c) Fe(d) Fe(L)"
   double t_low = 0, t_high = 0;  // fitted range, K
-  int terms = 0;                 // coefficients fitted: 4, or fewer when the free fit sagged
+  // The coefficients fitted, "abcd", or fewer ("ab", "a") where the free fit
+  // would not extrapolate soundly; the others are zero.
+  std::string coefficients;
   // Cp relative to the database's; H - H(298.15) relative to its value at
   // the top of the range (the heat that matters for the balance).
   double cp_max_rel = 0, cp_max_at = 0, cp_rms_rel = 0;

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpng-dev libsdl2-dev libcli11-dev nlohmann-json3-dev tmux locales
-          clang libclang-rt-14-dev llvm clang-format)
+          clang libclang-rt-14-dev llvm clang-format python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -259,7 +259,7 @@ std::vector<Scenario> Scenarios() {
     EXPECT_EQ(fresh.size(), old.size());
     EXPECT_NE(fresh, old);
     const std::vector<std::string> f = FormulasOf(fresh);
-    EXPECT_EQ(f.front(), "Al");
+    EXPECT_EQ(f.front(), "Ag");
   };
   s.push_back(sort);
 
@@ -282,7 +282,7 @@ std::vector<Scenario> Scenarios() {
       "new record",
       [] {
         ScriptKeyboard k;
-        k.Enter().Text("TiAl3").Enter();
+        k.Enter().Text("Ti3Al").Enter();
         for (const char* v : {"34.5", "22.1", "5.2", "1.5", "0.25", "1623", "12.3", "30.1"})
           k.Text(v).Enter();
         k.Text("fault walk").Enter();
@@ -291,7 +291,7 @@ std::vector<Scenario> Scenarios() {
       [](TaskRun& r) { db::EnterNewRecord(r.console, r.settings, r.index); });
   add.verify = [](const std::string& old, const std::string& fresh, const TaskRun&) {
     EXPECT_EQ(fresh.size(), old.size() + db::kRecordSize);
-    const std::size_t k = PositionOf(fresh, "TiAl3");
+    const std::size_t k = PositionOf(fresh, "Ti3Al");
     ASSERT_LE(k * db::kRecordSize, fresh.size());
     const db::ThermoRecord r = db::DecodeRecord(
         reinterpret_cast<const std::uint8_t*>(fresh.data()) + (k - 1) * db::kRecordSize);
@@ -301,7 +301,7 @@ std::vector<Scenario> Scenarios() {
   };
   add.between = [](const std::string& old, const std::string& fresh) {  // appended, not yet sorted
     return std::vector<std::string>{
-        Spliced(old, fresh, "TiAl3", old.size() / db::kRecordSize + 1, false)};
+        Spliced(old, fresh, "Ti3Al", old.size() / db::kRecordSize + 1, false)};
   };
   s.push_back(add);
 
@@ -374,7 +374,9 @@ std::vector<Scenario> Scenarios() {
       "record list",
       [] {
         ScriptKeyboard k;
-        k.Enter().Enter().Enter().Esc().Esc();
+        // A page of records per Enter, to the end of the starter data.
+        for (std::size_t n = StarterRecords().size() / db::kListPageSize; n > 0; --n) k.Enter();
+        k.Esc().Esc();
         return k;
       },
       [](TaskRun& r) { db::ListRecords(r.console, r.settings, r.index); });
