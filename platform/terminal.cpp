@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/cp437.h"
 #include "platform/fatal.h"
@@ -34,6 +36,10 @@ constexpr int kEscWaitMs = 25;
 // A terminal that does not answer the device-attributes query is given up
 // after this long.
 constexpr int kGraphicsQueryMs = 300;
+// A terminal larger than this either way is used as if it were this size:
+// curses keeps several arrays of cells of the whole terminal (gigabytes at
+// 10000x10000), and the program draws 80x25 at the top left anyway.
+constexpr int kMaxTerminalSize = 1000;
 // Long work that writes to the screen without reading keys still shows it
 // this often.
 constexpr std::int64_t kPresentIntervalMs = 100;
@@ -134,6 +140,47 @@ short PairNumber(int fg, int bg, int fgCount) {
   return static_cast<short>(bg * fgCount + (fg ^ 7));
 }
 
+int CappedSize(int n) {
+  return n < kMaxTerminalSize ? n : kMaxTerminalSize;
+}
+
+// Curses measures the terminal as it starts and takes LINES and COLUMNS of
+// the environment before the measurement; they are set for that moment only,
+// and only for a terminal above the cap.
+class CappedStartSize {
+ public:
+  CappedStartSize() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return;
+    if (ws.ws_row <= kMaxTerminalSize && ws.ws_col <= kMaxTerminalSize) return;
+    Set("LINES", savedLines_, CappedSize(ws.ws_row));
+    Set("COLUMNS", savedColumns_, CappedSize(ws.ws_col));
+    active_ = true;
+  }
+  ~CappedStartSize() {
+    if (!active_) return;
+    Put("LINES", savedLines_);
+    Put("COLUMNS", savedColumns_);
+  }
+  CappedStartSize(const CappedStartSize&) = delete;
+  CappedStartSize& operator=(const CappedStartSize&) = delete;
+
+ private:
+  static void Set(const char* name, std::optional<std::string>& saved, int value) {
+    if (const char* old = std::getenv(name)) saved = old;
+    ::setenv(name, std::to_string(value).c_str(), 1);
+  }
+  static void Put(const char* name, const std::optional<std::string>& saved) {
+    if (saved) {
+      ::setenv(name, saved->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  bool active_ = false;
+  std::optional<std::string> savedLines_, savedColumns_;
+};
+
 void RunRestoreAtExit() {
   RunRestoreHook();
 }
@@ -158,7 +205,11 @@ std::unique_ptr<Terminal> Terminal::Create(Screen& screen, std::string* error) {
   // Ours before curses starts, so that curses installs no handlers of its own
   // for these signals.
   InstallHandlers();
-  struct screen* curses = newterm(nullptr, stdout, stdin);
+  struct screen* curses = nullptr;
+  {
+    CappedStartSize capped;
+    curses = newterm(nullptr, stdout, stdin);
+  }
   if (curses == nullptr) {
     RemoveHandlers();
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
@@ -280,7 +331,7 @@ void Terminal::ApplyResize() {
   gResized = 0;
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-    resize_term(ws.ws_row, ws.ws_col);
+    resize_term(CappedSize(ws.ws_row), CappedSize(ws.ws_col));
   MeasureSize();
   shadowValid_ = false;
   noticeShown_ = false;

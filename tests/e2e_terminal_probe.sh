@@ -75,6 +75,13 @@ e2e_wait_exit 2 || fail "fatal path"
 e2e_screen | grep -qF "I/O error 28 (No space left on device): writing PROBE.TRD" ||
   fail "fatal message not shown after the restore"
 
+# A terminal larger than 1000x1000 is used as if it were that size.
+e2e_run_command "stty rows 5000 cols 1200 && '$probe' '$log'; r=\$?; stty rows 25 cols 80; (exit \$r)"
+e2e_wait_for "keys:" 30 || fail "probe did not start in a huge terminal"
+e2e_screen | grep -qF "size 1000x1000 " || fail "huge terminal not capped: $(e2e_screen | grep size)"
+e2e_keys q
+e2e_wait_exit 0 || fail "q in a huge terminal"
+
 # Not a terminal: a clean refusal.
 e2e_run_command "'$probe' '$log' < /dev/null"
 e2e_wait_exit 1 || fail "input not a terminal"
