@@ -16,6 +16,7 @@ target_compile_definitions(pyroma_app PRIVATE PYROMA_VERSION="${PROJECT_VERSION}
 pyroma_tests(cli_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_dialog_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cli_batch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_nasa_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/starter_data_test.cpp
   DEPS ${_app_deps})
 
 # The end-to-end tests run the real binary.
