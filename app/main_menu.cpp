@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tasks/db_tasks.h"
+
 namespace app {
 namespace {
 
@@ -148,7 +150,10 @@ int MainMenu(Program& p) {
     ui::WriteLn(c, MemoryRow(freeBytes, td));
     if (freeBytes < MinFreeMemory) MemoryWarning(c, freeBytes, ui::kBlue, ui::kYellow);
 
-    if (p.settings.reloadIndex && p.loadIndex) p.loadIndex(p.settings, p.index);
+    if (p.settings.reloadIndex && p.loadIndex) {
+      p.loadIndex(p.settings, p.index);
+      db::WarnIfNotADataFile(c, p.settings, p.index);
+    }
 
     MenuChoice* chosen = nullptr;
     while (!chosen) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,21 @@ std::string DataFileNameFor(std::string_view typed,
 // new file is refused the old name stays, so the name and the index always
 // belong to the same file.
 void ChangeDataFile(ui::Console& c, core::Settings& settings, CompoundIndex& index);
+
+// What tells a file that is no data file (a CSV saved as THERMO.TRD, say):
+// bytes left over after the last whole record, and records whose formula the
+// formula scanner refuses.
+struct DataFileLook {
+  std::uint64_t bytes = 0;
+  std::uint64_t records = 0;
+  std::uint64_t leftOver = 0;
+  std::size_t badFormulas = 0;
+  bool Suspect() const { return leftOver != 0 || badFormulas != 0; }
+};
+DataFileLook LookAtDataFile(const std::string& name, const CompoundIndex& index);
+// After an index load: a file that does not look like a data file is named
+// once in a warning window with the counts.  Its records stay loaded.
+void WarnIfNotADataFile(ui::Console& c, const core::Settings& settings, const CompoundIndex& index);
 
 // --- Print and convert ------------------------------------------------
 // Utilities menu, P.

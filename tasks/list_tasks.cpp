@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "chem/formula.h"
 #include "tasks/db_tasks.h"
 #include "ui/line_input.h"
 
@@ -149,6 +150,45 @@ std::string DataFileNameFor(std::string_view typed,
   return capitals;
 }
 
+DataFileLook LookAtDataFile(const std::string& name, const CompoundIndex& index) {
+  DataFileLook look;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    look.bytes = static_cast<std::uint64_t>(st.st_size);
+    look.records = look.bytes / kRecordSize;
+    look.leftOver = look.bytes % kRecordSize;
+  }
+  for (const std::string& formula : index.entries) {
+    if (!chem::ScanFormula(formula, 1.0, nullptr).ok) ++look.badFormulas;
+  }
+  return look;
+}
+
+void WarnIfNotADataFile(ui::Console& c, const core::Settings& settings,
+                        const CompoundIndex& index) {
+  const DataFileLook look = LookAtDataFile(settings.dataFileName, index);
+  if (!look.Suspect()) return;
+  std::vector<std::string> rows = {" " + settings.dataFileName +
+                                   " does not look like a thermo data file :"};
+  if (look.leftOver != 0) {
+    auto count = [](std::uint64_t n, const char* what) {
+      return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    rows.push_back(" " + count(look.bytes, "byte") + ": " + count(look.records, "record") +
+                   " of 105 bytes and " + count(look.leftOver, "byte") + " left over");
+  }
+  if (look.badFormulas != 0) {
+    rows.push_back(" " + std::to_string(look.badFormulas) + " of " +
+                   std::to_string(index.entries.size()) +
+                   (index.entries.size() == 1 ? " record holds" : " records hold") +
+                   " a formula that cannot be interpreted");
+  }
+  rows.push_back(" (D)atabase, (C)hange file chooses another one.");
+  const int y1 = 9;
+  ui::ErrorWindow(c, 5, y1, 76, y1 + static_cast<int>(rows.size()) + 4, " Data file warning ", rows,
+                  true);
+}
+
 void ChangeDataFile(ui::Console& c, core::Settings& settings, CompoundIndex& index) {
   ui::OpenWindow(c, 12, 7, 77, 12, " Change thermodynamic data file ");
   ui::SetColours(c, ui::kCyan, ui::kWhite, true);
@@ -198,6 +238,7 @@ void ChangeDataFile(ui::Console& c, core::Settings& settings, CompoundIndex& ind
     (void)file.Close();
     settings.dataFileName = name;
     LoadCompoundIndex(settings, index);
+    WarnIfNotADataFile(c, settings, index);
   }
   // Refused: the old name stays with the index that belongs to it.
   ui::CloseWindow(c);

@@ -285,3 +285,69 @@ TEST_F(ChangeTest, RefusalsKeepTheOldNameWithItsIndex) {
 
 }  // namespace
 }  // namespace db
+
+namespace db {
+namespace {
+
+// A file that is no data file is named at load in one window with its counts.
+class DataFileWarningTest : public testing::DialogTest {};
+
+TEST_F(DataFileWarningTest, CountsOfWhatDoesNotFit) {
+  struct Case {
+    const char* what;
+    std::vector<ThermoRecord> records;
+    std::string tail;
+    std::vector<std::string> rows;  // below " X.TRD does not look like ...", empty: no window
+  } cases[] = {
+      {"a data file", {Rec("Al"), Rec("TiC")}, "", {}},
+      {"an empty file", {}, "", {}},
+      {"bytes left over",
+       {Rec("Al"), Rec("TiC")},
+       "1234567",
+       {" 217 bytes: 2 records of 105 bytes and 7 bytes left over"}},
+      {"formulas the scanner refuses",
+       {Rec("Al"), Rec("formula,mi"), Rec("Xx")},
+       "",
+       {" 2 of 3 records hold a formula that cannot be interpreted"}},
+      {"both, one record",
+       {Rec("a,b")},
+       "x",
+       {" 106 bytes: 1 record of 105 bytes and 1 byte left over",
+        " 1 of 1 record holds a formula that cannot be interpreted"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::WriteTrd("X.TRD", c.records);
+    testing::WriteBytes("X.TRD", testing::FileBytes("X.TRD") + c.tail);
+    settings.dataFileName = "X.TRD";
+    Load();
+    keys.snaps.clear();
+    if (!c.rows.empty()) keys.Snap().Esc();
+    WarnIfNotADataFile(console, settings, index);  // no keys: no window may wait for one
+    EXPECT_EQ(keys.Remaining(), 0u);
+    if (c.rows.empty()) continue;
+    ASSERT_EQ(keys.snaps.size(), 1u);
+    const std::string text = keys.snaps[0].Text();
+    std::vector<std::string> rows = {" Data file warning ",
+                                     " X.TRD does not look like a thermo data file :"};
+    rows.insert(rows.end(), c.rows.begin(), c.rows.end());
+    rows.push_back(" (D)atabase, (C)hange file chooses another one.");
+    for (const std::string& row : rows) EXPECT_NE(text.find(row), std::string::npos) << row;
+    EXPECT_EQ(console.windows.count, 0);
+  }
+}
+
+TEST_F(DataFileWarningTest, ChangingToSuchAFileWarnsOnceAndKeepsItsRecords) {
+  testing::WriteBytes("CSV.TRD", std::string(3 * 105 + 20, 'a'));
+  keys.Text("csv").Enter().Snap().Esc();
+  ChangeDataFile(console, settings, index);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  ASSERT_EQ(keys.snaps.size(), 1u);
+  EXPECT_NE(keys.snaps[0].Text().find(" 335 bytes: 3 records of 105 bytes and 20 bytes left over"),
+            std::string::npos);
+  EXPECT_EQ(settings.dataFileName, "CSV.TRD");
+  EXPECT_EQ(index.entries.size(), 3u);
+}
+
+}  // namespace
+}  // namespace db

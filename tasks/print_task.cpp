@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "chem/formula.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/printer_spool.h"
@@ -45,10 +46,25 @@ ListingHead HeadOf(const core::Settings& settings, const platform::File& data) {
   return head;
 }
 
-std::optional<double> MolecularWeight(ui::Console& c, const std::string& formula) {
+// Silent: a file of many bad records would otherwise ask for Esc at each.
+std::optional<double> MolecularWeight(const std::string& formula, chem::FormulaScan& scan) {
   chem::ElementCounts counts;
-  if (!chem::ParseFormula(c, formula, 1, counts)) return std::nullopt;
+  scan = chem::ScanFormula(formula, 1.0, &counts);
+  if (!scan.ok) return std::nullopt;
   return chem::FormulaWeight(counts);
+}
+
+// The records whose formula the scanner refused, in one window after the
+// listing: how many, and the first of them with the scanner's message.
+void ShowBadFormulas(ui::Console& c, std::size_t count, int firstRecord,
+                     const chem::FormulaScan& first) {
+  ui::ErrorWindow(c, 8, 14, 73, 21, " Bad formula ",
+                  {" " + std::to_string(count) + (count == 1 ? " record holds" : " records hold") +
+                       " a formula that cannot be interpreted,",
+                   " listed with _ as its molecular weight. The first, record " +
+                       std::to_string(firstRecord) + " :",
+                   " Cannot interpret chemical formula " + first.formula, " " + first.Text()},
+                  false);
 }
 
 }  // namespace
@@ -128,12 +144,21 @@ void PrintDataFile(ui::Console& c, core::Settings& settings) {
   listing.Begin();
   std::uint64_t size = 0;
   if (platform::IoStatus s = data.Size(&size); !s) FatalFileError(s, name);
+  std::size_t badCount = 0;
+  int firstBad = 0;
+  chem::FormulaScan firstScan, scan;
   for (std::uint64_t n = 1; n <= size / kRecordSize; ++n) {
     const ThermoRecord r = ReadThermoRecord(data, name, settings.unitsCal, static_cast<int>(n));
-    listing.Record(static_cast<int>(n), r, MolecularWeight(c, r.formula));
+    const std::optional<double> weight = MolecularWeight(r.formula, scan);
+    if (!weight && badCount++ == 0) {
+      firstBad = static_cast<int>(n);
+      firstScan = scan;
+    }
+    listing.Record(static_cast<int>(n), r, weight);
   }
   listing.End();
   (void)data.Close();
+  if (badCount > 0) ShowBadFormulas(c, badCount, firstBad, firstScan);
 
   if (IsPrinter(kind)) {
     // A job the spooler refuses (no default printer, say) or does not take

@@ -113,6 +113,25 @@ TEST_F(PrintTest, AsciiListingFileIsUtf8) {
   EXPECT_EQ(listing.find('\xF8'), std::string::npos);
 }
 
+// A foreign file's many bad records are reported in one window at the end,
+// not one window each.
+TEST_F(PrintTest, BadFormulasAreReportedInOneWindowAfterTheListing) {
+  WriteTrd("LIST.TRD", {Rec("Al"), Rec("x,y"), Rec("TiC"), Rec("Qq"), Rec("abc")});
+  keys.Key('4').Snap().Esc().Snap().Esc();
+  PrintDataFile(console, settings);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  ASSERT_EQ(keys.snaps.size(), 2u);
+  const std::string text = keys.snaps[0].Text();
+  for (const char* row : {" Bad formula ", " 3 records hold a formula that cannot be interpreted,",
+                          " listed with _ as its molecular weight. The first, record 2 :",
+                          " Cannot interpret chemical formula x,y"}) {
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+  }
+  const std::string listing = FileBytes("LIST.PRN");
+  EXPECT_NE(listing.find("_"), std::string::npos);
+  EXPECT_NE(keys.snaps[1].Text().find("sent to ASCII file LIST.PRN"), std::string::npos);
+}
+
 TEST_F(PrintTest, PrinterStreamsOfTheThreeKinds) {
   ListFixture();
   Spooler("lp");
