@@ -12,8 +12,8 @@
 #include "calc/reaction_data.h"
 #include "calc/series.h"
 #include "calc/solver.h"
-#include "chem/balance.h"
-#include "chem/equation.h"
+#include "chem/chem_error.h"
+#include "db/record_species.h"
 #include "db/thermo_file.h"
 #include "platform/file_io.h"
 
@@ -33,8 +33,9 @@ std::string SmallUnit(const core::Settings& s) {
   return s.unitName + "/mol";
 }
 
-// The input's own checks, parse, balance (when on) and diluents: everything
-// before the data file.  Returns the refusal's text, or nullopt with reaction set.
+// The input's own checks, then parse, balance (when on) and diluents:
+// everything before the data file.  Returns the refusal's text, or nullopt
+// with reaction set.
 std::optional<std::string> ReadReaction(const CalcOptions& o, const core::Settings& settings,
                                         chem::Reaction& reaction) {
   if (o.equation.empty()) return "pyroma: no reaction equation given\n";
@@ -45,21 +46,13 @@ std::optional<std::string> ReadReaction(const CalcOptions& o, const core::Settin
   if (!std::isfinite(o.t0)) return "pyroma: the initial temperature must be a number\n";
   if (std::optional<calc::CalcError> refused = calc::CheckInitialTemperature(o.t0))
     return CalcErrorText(*refused, settings);
-  const chem::EquationParse parse = chem::ParseEquation(o.equation);
-  if (!parse.ok) return BadEquationText(o.equation, parse);
-  reaction = parse.reaction;
-  if (settings.checkBalance) {
-    const chem::BalanceCheck check = chem::CheckElementBalance(reaction);
-    if (check.outcome == chem::BalanceCheck::Outcome::kBadFormula)
-      return BadFormulaText(check.badFormula.formula, check.badFormula.Text());
-    if (check.outcome == chem::BalanceCheck::Outcome::kUnbalanced)
-      return UnbalancedText(check.symbol, check.sum);
-  }
-  chem::FindDiluents(reaction);
+  chem::ReactionInput input = chem::ReadReaction(o.equation, settings.checkBalance);
+  if (input.error) return ChemErrorText(*input.error);
+  reaction = std::move(input.reaction);
   return std::nullopt;
 }
 
-// ReadReaction, then the data: kExitResult with out.data filled, or the
+// ReadReaction, then the data: out.assembled with out.data filled, or the
 // refusal's code and text in out.
 void PrepareReaction(const CalcOptions& o, const core::Settings& settings, SpeciesSource& species,
                      CalcOutcome& out) {
@@ -73,7 +66,7 @@ void PrepareReaction(const CalcOptions& o, const core::Settings& settings, Speci
     out.code = kExitIoError;
     return;
   }
-  calc::AssembleOutcome assembled = calc::AssembleReactionData(reaction, o.t0, species.Lookup());
+  calc::AssembleOutcome assembled = calc::AssembleReactionData(reaction, o.t0, species);
   if (assembled.error) {
     out.code = kExitBadInput;
     out.message = CalcErrorText(*assembled.error, settings);
@@ -142,17 +135,11 @@ bool SpeciesSource::Open(std::string& message) {
   return true;
 }
 
-calc::ThermoLookup SpeciesSource::Lookup() {
-  return [this](const std::string& formula) -> std::optional<db::ThermoData> {
-    auto it = read_.find(formula);
-    if (it == read_.end()) {
-      const int k = db::FindCompound(index_, formula);
-      std::optional<db::ThermoData> data;
-      if (k != 0) data = db::ReadThermoData(settings_, k);
-      it = read_.emplace(formula, data).first;
-    }
-    return it->second;
-  };
+std::optional<chem::SpeciesData> SpeciesSource::Find(std::string_view formula) const {
+  auto it = read_.find(formula);
+  if (it == read_.end())
+    it = read_.emplace(formula, db::RecordSpeciesLookup(settings_, index_).Find(formula)).first;
+  return it->second;
 }
 
 CalcOutcome ComputeCalc(const CalcOptions& o, const core::Settings& settings,
@@ -160,7 +147,7 @@ CalcOutcome ComputeCalc(const CalcOptions& o, const core::Settings& settings,
   CalcOutcome out;
   PrepareReaction(o, settings, species, out);
   if (!out.assembled) return out;
-  out.result = calc::RunSingleStep(out.data, settings);
+  out.result = calc::RunSingleStep(out.data, calc::CalcSettingsOf(settings));
   out.solved = true;
   if (out.result.error) {
     out.code = kExitBadInput;
@@ -183,7 +170,7 @@ void AddCalcJson(ordered_json& j, const CalcOptions& o, const core::Settings& se
     products.push_back(ordered_json{{"formula", Utf8(p.formula)},
                                     {"coefficient", p.coefficient},
                                     {"diluent", data.reaction.diluentOf[k] > 0},
-                                    {"meltingTemperature", Figure(p.tm, "K")},
+                                    {"meltingTemperature", Figure(data.productData[k].tm, "K")},
                                     {"moltenFraction", Figure(r.moltenFraction[k], "fraction")}});
   }
   j["products"] = std::move(products);
@@ -236,10 +223,11 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
       return kExitBadInput;
     }
   }
-  const calc::SeriesResult r = kind == SeriesKind::kFiller ? calc::RunFillerSeries(data, settings)
-                               : kind == SeriesKind::kHeat
-                                   ? calc::RunHeatSeries(data, settings)
-                                   : calc::RunInitialTemperatureSeries(data, settings, range);
+  const calc::CalcSettings calcSettings = calc::CalcSettingsOf(settings);
+  const calc::SeriesResult r =
+      kind == SeriesKind::kFiller ? calc::RunFillerSeries(data, calcSettings)
+      : kind == SeriesKind::kHeat ? calc::RunHeatSeries(data, calcSettings)
+                                  : calc::RunInitialTemperatureSeries(data, calcSettings, range);
   if (r.error) {
     io.err << CalcErrorText(*r.error, settings);
     return kExitBadInput;

@@ -7,31 +7,33 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/cli_commands.h"
 #include "calc/reaction_data.h"
 #include "calc/solver.h"
+#include "chem/species_data.h"
 #include "db/thermo_file.h"
 
 namespace app::cli {
 
 // The species of one data file for a run of calculations: the index is read
 // once (at Open), each record at its first lookup.
-class SpeciesSource {
+class SpeciesSource final : public chem::SpeciesLookup {
  public:
   explicit SpeciesSource(const core::Settings& settings);
   // Loads the index the first time; false when the file cannot be read,
   // with the message in `message`.  I/O errors after the open take the
   // fatal path, as everywhere in the data-file code.
   bool Open(std::string& message);
-  // FindCompound + ReadThermoData, remembered per formula.  Open first.
-  calc::ThermoLookup Lookup();
+  // The record file's species, remembered per formula.  Open first.
+  std::optional<chem::SpeciesData> Find(std::string_view formula) const override;
 
  private:
   core::Settings settings_;
   db::CompoundIndex index_;
   bool open_ = false;
-  std::map<std::string, std::optional<db::ThermoData>, std::less<>> read_;
+  mutable std::map<std::string, std::optional<chem::SpeciesData>, std::less<>> read_;
 };
 
 struct CalcOutcome {

@@ -13,7 +13,8 @@
 
 #include "app/cli.h"
 #include "calc/calc_error.h"
-#include "chem/equation.h"
+#include "chem/chem_error.h"
+#include "core/error_text.h"
 #include "core/settings.h"
 #include "platform/file_io.h"
 
@@ -96,13 +97,9 @@ std::string LossyProgramText(std::string_view utf8);
 // without its outer blanks, then each row on a line of its own as the window
 // shows it (rows begin with a blank).
 std::string WindowText(std::string_view title, const std::vector<std::string>& rows);
-// " Bad reaction equation ": the equation after two blanks, and the message
-// after the blanks that put its caret under the fault.
-std::string BadEquationText(std::string_view equation, const chem::EquationParse& parse);
-// " Bad formula ": the formula and the scanner's message with its offending text.
-std::string BadFormulaText(std::string_view formula, std::string_view message);
-// " Reaction equation unbalanced ": the element and its sum.
-std::string UnbalancedText(std::string_view symbol, double sum);
+// The rows of chem's and calc's describers, which the dialogs show too.
+std::string ErrorWindowText(const core::ErrorText& text);
+std::string ChemErrorText(const chem::ChemError& e);
 std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settings);
 // The missing or unreadable file: "pyroma: Could not open file NAME: reason".
 std::string CannotOpenText(std::string_view name, const platform::IoStatus& s);

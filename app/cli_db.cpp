@@ -79,14 +79,14 @@ int RunWeight(const std::vector<std::string>& formulas, bool json, Streams io) {
   for (std::string f : formulas) {
     if (!ProgramText(f, "formula", io.err)) return kExitBadInput;
     if (f.size() > chem::kFormulaScanLength) {
-      io.err << BadFormulaText(
-          f, "A formula has at most " + std::to_string(chem::kFormulaScanLength) + " characters");
+      io.err << ChemErrorText(chem::FormulaError(
+          f, "A formula has at most " + std::to_string(chem::kFormulaScanLength) + " characters"));
       return kExitBadInput;
     }
     chem::ElementCounts counts;
     const chem::FormulaScan scan = chem::ScanFormula(f, 1.0, &counts);
     if (!scan.ok) {
-      io.err << BadFormulaText(scan.formula, scan.Text());
+      io.err << ChemErrorText(chem::FormulaError(scan));
       return kExitBadInput;
     }
     weights.push_back({f, chem::FormulaWeight(counts)});

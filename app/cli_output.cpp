@@ -7,7 +7,6 @@
 #include <span>
 
 #include "app/cli_commands.h"
-#include "core/fixed_text.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
@@ -98,31 +97,16 @@ std::string WindowText(std::string_view title, const std::vector<std::string>& r
   return Utf8(text);
 }
 
-// The rows are the ones the dialog windows write (chem's ShowBadEquation,
-// ShowBadFormula and ShowUnbalanced); a test runs both and compares them.
-std::string BadEquationText(std::string_view equation, const chem::EquationParse& parse) {
-  const std::size_t blanks = static_cast<std::size_t>(std::max(parse.MarkerCount(), 0));
-  return WindowText(" Bad reaction equation ",
-                    {"  " + std::string(equation), std::string(blanks, ' ') + parse.message});
+std::string ErrorWindowText(const core::ErrorText& text) {
+  return WindowText(text.title, text.rows);
 }
 
-std::string BadFormulaText(std::string_view formula, std::string_view message) {
-  return WindowText(" Bad formula ", {" Cannot interpret chemical formula " + std::string(formula),
-                                      " " + std::string(message)});
-}
-
-std::string UnbalancedText(std::string_view symbol, double sum) {
-  return WindowText(" Reaction equation unbalanced ",
-                    {" The reaction equation is unbalanced or invalid",
-                     " for element " + std::string(symbol) + ", sum of coefficients " +
-                         core::FixedText(sum, 5, 2),
-                     " Your options are : ", " A) Enter a balanced or correct reaction",
-                     " B) Disable balance check in setup menu"});
+std::string ChemErrorText(const chem::ChemError& e) {
+  return ErrorWindowText(chem::DescribeError(e));
 }
 
 std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settings) {
-  const calc::ErrorWindowText w = calc::DescribeError(e, settings);
-  return WindowText(w.title, w.rows);
+  return ErrorWindowText(calc::DescribeError(e, settings.unitName));
 }
 
 std::string CannotOpenText(std::string_view name, const platform::IoStatus& s) {

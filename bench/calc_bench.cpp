@@ -3,42 +3,54 @@
 // The data are held in memory (no file access is timed).
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "calc/reaction_data.h"
 #include "calc/series.h"
 #include "calc/solver.h"
 #include "chem/balance.h"
 #include "chem/equation.h"
+#include "chem/species_data.h"
 #include "core/real6.h"
 
 namespace {
 
-calc::ReactionData DemoData() {
+// The demonstration species in memory, each number rounded as a record holds it.
+class DemoLookup final : public chem::SpeciesLookup {
+ public:
+  std::optional<chem::SpeciesData> Find(std::string_view formula) const override;
+};
+
+std::optional<chem::SpeciesData> DemoLookup::Find(std::string_view formula) const {
   // minusDHf, a, b, c, d, tm, dHm, cpm in calorie units.
-  static const std::map<std::string, db::ThermoData> kData = {
-      {"ZrB2", {77.0, 15.25, 2.60, -3.90, 0, 3518, 25.00, 25.00}},
-      {"Al", {0, 4.94, 2.96, 0, 0, 933.47, 2.56, 7.59}},
-      {"WO3", {201.5, 17.40, 7.00, 0, 0, 1745, 17.50, 31.00}},
-      {"C", {0, 4.03, 1.14, -2.04, 0, 4100, 25.00, 5.00}},
-      {"Al2O3", {400.4, 27.49, 2.82, -8.38, 0, 2327, 26.00, 34.60}},
-      {"WC", {9.69, 10.37, 1.40, -2.80, 0.10, 3058, 20.00, 15.00}},
+  static const std::map<std::string, chem::SpeciesData, std::less<>> kData = {
+      {"ZrB2", {77.0, 15.25, 2.60, -3.90, 0, 3518, 25.00, 25.00, "demo"}},
+      {"Al", {0, 4.94, 2.96, 0, 0, 933.47, 2.56, 7.59, "demo"}},
+      {"WO3", {201.5, 17.40, 7.00, 0, 0, 1745, 17.50, 31.00, "demo"}},
+      {"C", {0, 4.03, 1.14, -2.04, 0, 4100, 25.00, 5.00, "demo"}},
+      {"Al2O3", {400.4, 27.49, 2.82, -8.38, 0, 2327, 26.00, 34.60, "demo"}},
+      {"WC", {9.69, 10.37, 1.40, -2.80, 0.10, 3058, 20.00, 15.00, "demo"}},
   };
+  chem::SpeciesData d = kData.find(formula)->second;
+  for (double* v : {&d.minusDHf, &d.a, &d.b, &d.c, &d.d, &d.tm, &d.dHm, &d.cpm})
+    *v = core::RoundReal6(*v);
+  return d;
+}
+
+calc::ReactionData DemoData() {
   chem::EquationParse parse = chem::ParseEquation(core::kDemoEquation);
   chem::FindDiluents(parse.reaction);
-  calc::ThermoLookup lookup = [](const std::string& f) -> std::optional<db::ThermoData> {
-    db::ThermoData d = kData.at(f);
-    for (double* v : {&d.minusDHf, &d.a, &d.b, &d.c, &d.d, &d.tm, &d.dHm, &d.cpm})
-      *v = core::RoundReal6(*v);
-    return d;
-  };
-  return calc::AssembleReactionData(parse.reaction, calc::kDefaultInitialTemperature, lookup).data;
+  return calc::AssembleReactionData(parse.reaction, calc::kDefaultInitialTemperature, DemoLookup())
+      .data;
 }
 
 void BM_SingleStep(benchmark::State& state) {
   calc::ReactionData data = DemoData();
-  core::Settings settings;
+  calc::CalcSettings settings;
   settings.strictCpm = state.range(0) != 0;
   for (auto _ : state) benchmark::DoNotOptimize(calc::RunSingleStep(data, settings));
 }
@@ -46,7 +58,7 @@ BENCHMARK(BM_SingleStep)->Arg(0)->Arg(1)->ArgName("strictCpm");
 
 void BM_HeatSeries(benchmark::State& state) {
   calc::ReactionData data = DemoData();
-  core::Settings settings;
+  calc::CalcSettings settings;
   settings.strictCpm = state.range(0) != 0;
   settings.equationText = core::kDemoEquation;
   for (auto _ : state) benchmark::DoNotOptimize(calc::RunHeatSeries(data, settings));
@@ -55,7 +67,7 @@ BENCHMARK(BM_HeatSeries)->Arg(0)->Arg(1)->ArgName("strictCpm")->Unit(benchmark::
 
 void BM_FillerSeries(benchmark::State& state) {
   calc::ReactionData data = DemoData();
-  core::Settings settings;
+  calc::CalcSettings settings;
   settings.strictCpm = state.range(0) != 0;
   for (auto _ : state) benchmark::DoNotOptimize(calc::RunFillerSeries(data, settings));
 }

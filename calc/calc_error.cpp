@@ -4,8 +4,8 @@
 
 namespace calc {
 
-ErrorWindowText DescribeError(const CalcError& e, const core::Settings& settings) {
-  ErrorWindowText w;
+core::ErrorText DescribeError(const CalcError& e, std::string_view unitName) {
+  core::ErrorText w;
   switch (e.kind) {
     case CalcError::Kind::kNoReactantData:
       w.title = " No data for reactant ";
@@ -21,11 +21,9 @@ ErrorWindowText DescribeError(const CalcError& e, const core::Settings& settings
                 " B) Enter adequate data for " + e.formula};
       break;
     case CalcError::Kind::kNotExothermic:
-      w.x2 = 62;
-      w.y2 = 22;
       w.title = " No exothermic reaction ";
       w.rows = {" This reaction does not seem to be exothermic",
-                " (dho= +" + core::FixedText(e.heat, 8, 3) + " k" + settings.unitName + ")",
+                " (dho= +" + core::FixedText(e.heat, 8, 3) + " k" + std::string(unitName) + ")",
                 " Your options are : ", " A) Check the reaction equation",
                 " B) Check the sign of the heat(s) of formation"};
       break;

@@ -1,14 +1,15 @@
-// CalcError: why a calculation cannot go on, and the error window that says it.
+// CalcError: why a calculation cannot go on, and the rows that say it.
 //
 // The pure calculation returns a CalcError instead of showing anything; the
-// dialogs show DescribeError's window (the standard red error window) and the
-// command line prints the same rows.  Every refusal ends the calculation task.
+// dialogs show DescribeError's title and rows in the standard red error
+// window and the command line prints the same rows.  Every refusal ends the
+// calculation task.
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "core/settings.h"
+#include "core/error_text.h"
 
 namespace calc {
 
@@ -44,14 +45,9 @@ inline constexpr const char* kReasonHeatFalls = "heat content falls";
 inline constexpr const char* kReasonAboveRange = "T above 20000 K";
 inline constexpr const char* kReasonBelowRange = "T below 1 K";
 
-// An error window: frame corners, title, the rows between the first empty row
-// and the empty row before " Hit <esc> to resume ".
-struct ErrorWindowText {
-  int x1 = 15, y1 = 12, x2 = 63, y2 = 21;
-  std::string title;
-  std::vector<std::string> rows;
-};
-
-ErrorWindowText DescribeError(const CalcError& error, const core::Settings& settings);
+// The title and the rows between the window's first empty row and the empty
+// row before " Hit <esc> to resume ".  unitName: "cal" or "J", for the heat
+// of kNotExothermic.
+core::ErrorText DescribeError(const CalcError& error, std::string_view unitName);
 
 }  // namespace calc

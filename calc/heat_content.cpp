@@ -24,12 +24,13 @@ struct Powers {
 };
 
 // -Hs(T) of one mole, in the order the formula is written.
-LD NegativeSolidHeat(const chem::ReactionTerm& p, const Powers& w, const InitialPowers& ip) {
-  return -static_cast<LD>(p.a) * (w.t - ip.t0) - static_cast<LD>(p.b) * (w.t2 - ip.t0Square) +
-         static_cast<LD>(p.c) * (w.inv - ip.t0Reciprocal) -
-         static_cast<LD>(p.d) * (w.t3 - ip.t0Cube);
+LD NegativeSolidHeat(const ProductTerm& p, const Powers& w, const InitialPowers& ip) {
+  return -static_cast<LD>(p.heatLinear) * (w.t - ip.t0) -
+         static_cast<LD>(p.heatSquare) * (w.t2 - ip.t0Square) +
+         static_cast<LD>(p.heatReciprocal) * (w.inv - ip.t0Reciprocal) -
+         static_cast<LD>(p.heatCube) * (w.t3 - ip.t0Cube);
 }
-LD NegativeSolidHeat(const chem::ReactionTerm& p, LD t, const InitialPowers& ip) {
+LD NegativeSolidHeat(const ProductTerm& p, LD t, const InitialPowers& ip) {
   return NegativeSolidHeat(p, Powers(t), ip);
 }
 
@@ -43,12 +44,12 @@ InitialPowers MakeInitialPowers(double t0) {
 HeatSums SumHeatCoefficients(const ProductTable& products) {
   HeatSums s;
   for (int i = 0; i < products.count; ++i) {
-    const chem::ReactionTerm& p = products.terms[i];
-    LD n = p.coefficient;
-    s.sa = R6(s.sa - n * p.a);
-    s.sb = R6(s.sb - n * p.b);
-    s.sc = R6(s.sc - n * p.c);
-    s.sd = R6(s.sd - n * p.d);
+    const ProductTerm& p = products.terms[i];
+    LD n = p.amount;
+    s.sa = R6(s.sa - n * p.heatLinear);
+    s.sb = R6(s.sb - n * p.heatSquare);
+    s.sc = R6(s.sc - n * p.heatReciprocal);
+    s.sd = R6(s.sd - n * p.heatCube);
   }
   return s;
 }
@@ -85,16 +86,17 @@ SearchStatus SearchSolidModel(double hr, const HeatSums& s, const InitialPowers&
 
 double TermHeat(const ProductTable& products, int i, double t, const InitialPowers& ip,
                 bool forceSolid) {
-  const chem::ReactionTerm& p = products.terms[i];
+  const ProductTerm& p = products.terms[i];
   double v;
-  if (!forceSolid && t >= p.tm) {
-    v = R6(NegativeSolidHeat(p, p.tm, ip));
-    v = R6(static_cast<LD>(v) - static_cast<LD>(products.moltenFraction[i]) * p.dHm);
-    v = R6(static_cast<LD>(v) - static_cast<LD>(p.cpm) * (static_cast<LD>(t) - p.tm));
+  if (!forceSolid && t >= p.meltTemperature) {
+    v = R6(NegativeSolidHeat(p, p.meltTemperature, ip));
+    v = R6(static_cast<LD>(v) - static_cast<LD>(products.moltenFraction[i]) * p.fusionHeat);
+    v = R6(static_cast<LD>(v) -
+           static_cast<LD>(p.meltCp) * (static_cast<LD>(t) - p.meltTemperature));
   } else {
     v = R6(NegativeSolidHeat(p, t, ip));
   }
-  return R6(static_cast<LD>(v) * p.coefficient);
+  return R6(static_cast<LD>(v) * p.amount);
 }
 
 double MeltModelHeat(const ProductTable& products, double t, const InitialPowers& ip) {
@@ -114,9 +116,9 @@ class MeltHeat {
   MeltHeat(const ProductTable& products, const InitialPowers& ip) : pt_(products), ip_(ip) {
     for (int j = 0; j < pt_.count; ++j) {
       int i = pt_.meltOrder[j];
-      const chem::ReactionTerm& p = pt_.terms[i];
-      double v = R6(NegativeSolidHeat(p, p.tm, ip));
-      atMelt_[j] = R6(static_cast<LD>(v) - static_cast<LD>(pt_.moltenFraction[i]) * p.dHm);
+      const ProductTerm& p = pt_.terms[i];
+      double v = R6(NegativeSolidHeat(p, p.meltTemperature, ip));
+      atMelt_[j] = R6(static_cast<LD>(v) - static_cast<LD>(pt_.moltenFraction[i]) * p.fusionHeat);
     }
   }
 
@@ -124,12 +126,13 @@ class MeltHeat {
     const Powers w(t);
     double sum = 0;
     for (int j = 0; j < pt_.count; ++j) {
-      const chem::ReactionTerm& p = pt_.terms[pt_.meltOrder[j]];
-      double v = t >= p.tm ? R6(static_cast<LD>(atMelt_[j]) -
-                                static_cast<LD>(p.cpm) * (static_cast<LD>(t) - p.tm))
-                           : R6(NegativeSolidHeat(p, w, ip_));
+      const ProductTerm& p = pt_.terms[pt_.meltOrder[j]];
+      double v = t >= p.meltTemperature
+                     ? R6(static_cast<LD>(atMelt_[j]) -
+                          static_cast<LD>(p.meltCp) * (static_cast<LD>(t) - p.meltTemperature))
+                     : R6(NegativeSolidHeat(p, w, ip_));
       // v and the sum are Real6 values already: times 1, or added to 0, they stay as they are.
-      double term = p.coefficient == 1 ? v : R6(static_cast<LD>(v) * p.coefficient);
+      double term = p.amount == 1 ? v : R6(static_cast<LD>(v) * p.amount);
       sum = j == 0 ? term : R6(static_cast<LD>(sum) + term);
     }
     return sum;
@@ -175,36 +178,36 @@ SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
 
 bool MeltingPointReached(const ProductTable& products, int k, double t, double hr,
                          const InitialPowers& ip) {
-  const double tm = products.terms[k].tm;
+  const double tm = products.terms[k].meltTemperature;
   return tm <= t || (tm < t + 1 && MeltModelHeat(products, tm, ip) > hr);
 }
 
 bool PartialMeltFraction(ProductTable& products, int k, double hr, double t,
                          const InitialPowers& ip) {
-  const chem::ReactionTerm& pk = products.terms[k];
-  if (pk.coefficient == 0) {
+  const ProductTerm& pk = products.terms[k];
+  if (pk.amount == 0) {
     products.moltenFraction[k] = 1;
     return true;
   }
-  if (pk.dHm == 0) return false;
+  if (pk.fusionHeat == 0) return false;
   double sum = 0;
   for (int j = 0; j < products.count; ++j) {
     int i = products.meltOrder[j];
-    bool solid = !(t >= products.terms[i].tm) || i == k;
+    bool solid = !(t >= products.terms[i].meltTemperature) || i == k;
     sum = R6(static_cast<LD>(sum) + TermHeat(products, i, t, ip, solid));
   }
   products.moltenFraction[k] =
-      R6((static_cast<LD>(sum) - hr) / (static_cast<LD>(pk.dHm) * pk.coefficient));
+      R6((static_cast<LD>(sum) - hr) / (static_cast<LD>(pk.fusionHeat) * pk.amount));
   return true;
 }
 
 long double HeatCapacityAt(const ProductTable& products, int i, double t, bool meltingModel) {
-  const chem::ReactionTerm& p = products.terms[i];
-  if (meltingModel && t >= p.tm) return p.cpm;
+  const ProductTerm& p = products.terms[i];
+  if (meltingModel && t >= p.meltTemperature) return p.meltCp;
   LD tt = t;
   // d/dT of a(T-T0) + b'(T^2-T0^2) - c'(1/T-1/T0) + d'(T^3-T0^3)
-  return static_cast<LD>(p.a) + 2 * static_cast<LD>(p.b) * tt + static_cast<LD>(p.c) / (tt * tt) +
-         3 * static_cast<LD>(p.d) * tt * tt;
+  return static_cast<LD>(p.heatLinear) + 2 * static_cast<LD>(p.heatSquare) * tt +
+         static_cast<LD>(p.heatReciprocal) / (tt * tt) + 3 * static_cast<LD>(p.heatCube) * tt * tt;
 }
 
 }  // namespace calc

@@ -16,6 +16,7 @@
 
 #include <array>
 
+#include "calc/product_term.h"
 #include "chem/reaction.h"
 
 namespace calc {
@@ -31,12 +32,11 @@ struct HeatSums {
   double sa = 0, sb = 0, sc = 0, sd = 0;
 };
 
-// The product terms as the heat functions see them: amounts, scaled Cp
-// coefficients (b*0.0005, c*100000, d*3.333E-7), tm, dHm in cal (or J) per
-// mole, cpm; the melting order and the molten fraction Q of each product.
+// The prepared products with their melting order and the molten fraction Q
+// of each.
 struct ProductTable {
   int count = 0;
-  std::array<chem::ReactionTerm, chem::kMaxTerms> terms{};
+  std::array<ProductTerm, chem::kMaxTerms> terms{};
   std::array<int, chem::kMaxTerms> meltOrder{};          // 0-based, by rising tm
   std::array<double, chem::kMaxTerms> moltenFraction{};  // Q, Real6
 };

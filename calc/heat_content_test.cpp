@@ -160,12 +160,12 @@ TEST(HeatContent, PartialMeltFractionByHand) {
 
 TEST(HeatContent, PartialMeltFractionNeverDividesByZero) {
   ProductTable t = AOnly(1000);
-  t.terms[0].coefficient = 0;
+  t.terms[0].amount = 0;
   EXPECT_TRUE(PartialMeltFraction(t, 0, -100, 1000, k298));
   EXPECT_EQ(t.moltenFraction[0], 1);  // nothing to melt: molten without heat
 
   t = AOnly(1000);
-  t.terms[0].dHm = 0;
+  t.terms[0].fusionHeat = 0;
   t.moltenFraction[0] = 0.25;
   EXPECT_FALSE(PartialMeltFraction(t, 0, -100, 1000, k298));
   EXPECT_EQ(t.moltenFraction[0], 0.25);
@@ -174,7 +174,7 @@ TEST(HeatContent, PartialMeltFractionNeverDividesByZero) {
 TEST(HeatContent, SearchesStopAtTheRangeGuard) {
   // Heat content falling with temperature: every search runs away.
   ProductTable falling = AOnly();
-  falling.terms[0].coefficient = -1;
+  falling.terms[0].amount = -1;
   HeatSums s = SumHeatCoefficients(falling);
   double t = 1000;
   EXPECT_EQ(SearchSolidModel(-30000, s, k298, 0, t), SearchStatus::kAboveRange);

@@ -1,25 +1,23 @@
 // Reaction data: everything a calculation needs, prepared once per run from the
-// confirmed Reaction and the data file.
+// confirmed Reaction and a source of species data.
 //
 // AssembleReactionData looks up every species (reactants first, in the order
 // typed, then products), forms the standard heat of reaction from the net
 // amounts formed, refuses a reaction that gives off no heat or a product
-// without heat-capacity coefficients or melting temperature, scales the
-// products' Cp coefficients for the heat-content formulas and orders the
-// products by melting temperature.  It returns the first refusal in that
-// order; showing it is the caller's business.
+// without heat-capacity coefficients or melting temperature, prepares the
+// product terms for the heat-content formulas and orders the products by
+// melting temperature.  It returns the first refusal in that order; showing
+// it is the caller's business.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
-#include <string>
 
 #include "calc/calc_error.h"
 #include "calc/heat_content.h"
+#include "calc/product_term.h"
 #include "chem/reaction.h"
-#include "core/settings.h"
-#include "db/thermo_file.h"
+#include "chem/species_data.h"
 
 namespace calc {
 
@@ -33,17 +31,13 @@ inline constexpr double kMaxInitialTemperature = 6000;
 // not a number), or nothing.
 std::optional<CalcError> CheckInitialTemperature(double typed);
 
-// The data of one species in the user's energy unit, or nullopt when the data
-// file has no record of it.  Called once per species, when it is needed.
-using ThermoLookup = std::function<std::optional<db::ThermoData>(const std::string& formula)>;
-
-// FindCompound + ReadThermoData on the current data file.  The index and the
-// settings must outlive the returned function.
-ThermoLookup DataFileLookup(const core::Settings& settings, const db::CompoundIndex& index);
-
 struct ReactionData {
-  chem::Reaction reaction;  // data filled in; products' b, c, d scaled
-  InitialPowers powers;     // T0 (whole kelvin) and its powers
+  chem::Reaction reaction;  // formulas and amounts as confirmed
+  // The species' data as the lookup gave them, in term order.
+  std::array<chem::SpeciesData, chem::kMaxTerms> reactantData{};
+  std::array<chem::SpeciesData, chem::kMaxTerms> productData{};
+  std::array<ProductTerm, chem::kMaxTerms> products{};  // prepared from productData
+  InitialPowers powers;                                 // T0 (whole kelvin) and its powers
   double standardHeat = 0;  // kcal (kJ) per turnover, products minus reactants, <= 0
   double reactionHeat = 0;  // standardHeat * 1000: cal (J) per turnover
   HeatSums sums;            // SumHeatCoefficients of the scaled products
@@ -60,7 +54,8 @@ struct AssembleOutcome {
 
 // reaction: as confirmed (diluent reactants negated, diluentOf set).
 // typedTemperature: the value of the initial-temperature field.
+// lookup: asked once per species, in the order above, until the first refusal.
 AssembleOutcome AssembleReactionData(const chem::Reaction& reaction, double typedTemperature,
-                                     const ThermoLookup& lookup);
+                                     const chem::SpeciesLookup& lookup);
 
 }  // namespace calc

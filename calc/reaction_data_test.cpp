@@ -36,11 +36,11 @@ struct Refusal {
 TEST(ReactionData, RefusalsInTheirOrder) {
   using K = CalcError::Kind;
   // The sample data plus species that lack one item each.
-  std::map<std::string, db::ThermoData> data = SampleData(true);
-  data["NoAbcd"] = {10, 0, 0, 0, 0, 1500, 5, 5};
-  data["NegC"] = {10, 1, 0, -1.00005, 0, 1500, 5, 5};  // a+b+c+d below 0.0001
-  data["NoTm"] = {10, 5, 1, 0, 0, 0, 5, 5};
-  data["Endo"] = {-50, 5, 1, 0, 0, 1500, 5, 5};
+  fixture::SpeciesTable data = SampleData(true);
+  data["NoAbcd"] = {10, 0, 0, 0, 0, 1500, 5, 5, "hand"};
+  data["NegC"] = {10, 1, 0, -1.00005, 0, 1500, 5, 5, "hand"};  // a+b+c+d below 0.0001
+  data["NoTm"] = {10, 5, 1, 0, 0, 0, 5, 5, "hand"};
+  data["Endo"] = {-50, 5, 1, 0, 0, 1500, 5, 5, "hand"};
   const Refusal cases[] = {
       // A missing reactant comes first, even with missing products.
       {"1 Xx + 1 Ti = 1 Yy", {K::kNoReactantData, "Xx", "", 0, 0}},
@@ -72,10 +72,10 @@ TEST(ReactionData, ZeroHeatOfReactionPasses) {
 }
 
 TEST(ReactionData, HeatOfReactionFromNetAmounts) {
-  std::map<std::string, db::ThermoData> data;
-  data["X"] = {8, 5, 0, 0, 0, 1500, 5, 5};
-  data["Y"] = {0, 5, 0, 0, 0, 1500, 5, 5};
-  data["P"] = {20, 5, 0, 0, 0, 1500, 5, 5};
+  fixture::SpeciesTable data;
+  data["X"] = {8, 5, 0, 0, 0, 1500, 5, 5, "hand"};
+  data["Y"] = {0, 5, 0, 0, 0, 1500, 5, 5, "hand"};
+  data["P"] = {20, 5, 0, 0, 0, 1500, 5, 5, "hand"};
   struct Case {
     const char* equation;
     double standardHeat;
@@ -113,16 +113,22 @@ TEST(ReactionData, TheDemoEquationLeavesTheDiluentOutOfTheHeat) {
 
 TEST(ReactionData, ProductCoefficientsAreScaledReactantsKeptAsRead) {
   ReactionData d = Prepared("1 Ti + 2 Si = 1 TiSi2");
-  const chem::ReactionTerm& p = d.reaction.products[0];
-  EXPECT_EQ(p.a, core::RoundReal6(16.0));
-  EXPECT_EQ(p.b, core::RoundReal6(core::RoundReal6(3.2) * 0.0005L));
-  EXPECT_EQ(p.c, core::RoundReal6(core::RoundReal6(-1.8) * 100000.0L));
-  EXPECT_EQ(p.d, core::RoundReal6(core::RoundReal6(0.2) * 3.333e-7L));  // not 1e-6/3
-  EXPECT_NE(p.d, core::RoundReal6(core::RoundReal6(0.2) * (1e-6L / 3)));
-  EXPECT_EQ(p.dHm, core::RoundReal6(20.0));  // still in kcal; the solver scales it
-  EXPECT_EQ(d.reaction.reactants[0].b, core::RoundReal6(2.52));
-  EXPECT_EQ(d.sums.sa, -p.a);
-  EXPECT_EQ(d.sums.sc, -p.c);
+  const ProductTerm& p = d.products[0];
+  EXPECT_EQ(p.formula, "TiSi2");
+  EXPECT_EQ(p.amount, 1);
+  EXPECT_EQ(p.heatLinear, core::RoundReal6(16.0));
+  EXPECT_EQ(p.heatSquare, core::RoundReal6(core::RoundReal6(3.2) * 0.0005L));
+  EXPECT_EQ(p.heatReciprocal, core::RoundReal6(core::RoundReal6(-1.8) * 100000.0L));
+  EXPECT_EQ(p.heatCube, core::RoundReal6(core::RoundReal6(0.2) * 3.333e-7L));  // not 1e-6/3
+  EXPECT_NE(p.heatCube, core::RoundReal6(core::RoundReal6(0.2) * (1e-6L / 3)));
+  EXPECT_EQ(p.fusionHeat, core::RoundReal6(20.0) * 1000);  // kcal to cal
+  // The species' data stay as the lookup gave them.
+  EXPECT_EQ(d.productData[0].b, core::RoundReal6(3.2));
+  EXPECT_EQ(d.productData[0].dHm, core::RoundReal6(20.0));
+  EXPECT_EQ(d.reactantData[0].b, core::RoundReal6(2.52));
+  EXPECT_EQ(d.productData[0].source, "sample.TRD");
+  EXPECT_EQ(d.sums.sa, -p.heatLinear);
+  EXPECT_EQ(d.sums.sc, -p.heatReciprocal);
 }
 
 TEST(ReactionData, JouleUnitsGiveTheHeatInJoules) {
@@ -134,11 +140,11 @@ TEST(ReactionData, JouleUnitsGiveTheHeatInJoules) {
 }
 
 TEST(ReactionData, MeltOrderByRisingTmKeepsTies) {
-  std::map<std::string, db::ThermoData> data;
-  data["R"] = {0, 5, 0, 0, 0, 500, 5, 5};
+  fixture::SpeciesTable data;
+  data["R"] = {0, 5, 0, 0, 0, 500, 5, 5, "hand"};
   const double tms[] = {2000, 1000, 1500, 1000, 3000};
   const char* names[] = {"P1", "P2", "P3", "P4", "P5"};
-  for (int i = 0; i < 5; ++i) data[names[i]] = {10, 5, 0, 0, 0, tms[i], 5, 5};
+  for (int i = 0; i < 5; ++i) data[names[i]] = {10, 5, 0, 0, 0, tms[i], 5, 5, "hand"};
   struct Case {
     const char* equation;
     std::array<int, 5> order;
@@ -161,15 +167,10 @@ TEST(ReactionData, MeltOrderByRisingTmKeepsTies) {
 }
 
 TEST(ReactionData, ErrorWindowRows) {
-  core::Settings cal;
-  core::Settings joule;
-  core::SetUnitsCal(joule, false);
-  ErrorWindowText w = DescribeError({CalcError::Kind::kNotExothermic, "", "", 12.5, 0}, cal);
+  const std::string cal = "cal";
+  const std::string joule = "J";
+  core::ErrorText w = DescribeError({CalcError::Kind::kNotExothermic, "", "", 12.5, 0}, cal);
   EXPECT_EQ(w.title, " No exothermic reaction ");
-  EXPECT_EQ(w.x1, 15);
-  EXPECT_EQ(w.y1, 12);
-  EXPECT_EQ(w.x2, 62);
-  EXPECT_EQ(w.y2, 22);
   EXPECT_EQ(w.rows, (std::vector<std::string>{
                         " This reaction does not seem to be exothermic", " (dho= +  12.500 kcal)",
                         " Your options are : ", " A) Check the reaction equation",
@@ -179,8 +180,6 @@ TEST(ReactionData, ErrorWindowRows) {
 
   w = DescribeError({CalcError::Kind::kNoReactantData, "Xy", "", 0, 0}, cal);
   EXPECT_EQ(w.title, " No data for reactant ");
-  EXPECT_EQ(w.x2, 63);
-  EXPECT_EQ(w.y2, 21);
   EXPECT_EQ(w.rows, (std::vector<std::string>{" There were no data found for reactant Xy",
                                               " Your options are : ", " A) Enter another reaction",
                                               " B) Enter thermodynamic data for Xy"}));
@@ -194,8 +193,6 @@ TEST(ReactionData, ErrorWindowRows) {
 
   w = DescribeError({CalcError::Kind::kOutOfRange, "", "T above 20000 K", 0, 20100}, cal);
   EXPECT_EQ(w.title, " Temperature out of range ");
-  EXPECT_EQ(w.x1, 15);
-  EXPECT_EQ(w.x2, 63);
   EXPECT_EQ(w.rows[0], " The temperature search stopped at 20100 K");
   EXPECT_EQ(w.rows[1], " (T above 20000 K)");
 }

@@ -52,9 +52,9 @@ TEST(ReferenceCases, SingleStepRowsMatchExactly) {
   };
   for (const SingleCase& c : cases) {
     SCOPED_TRACE(c.file);
-    core::Settings settings;
+    CalcSettings settings;
     settings.strictCpm = c.strictCpm;
-    core::SetUnitsCal(settings, c.unitsCal);
+    settings.unitName = c.unitsCal ? "cal" : "J";
     SingleStepResult r = RunSingleStep(Prepared(c.equation, c.unitsCal), settings);
     ASSERT_FALSE(r.error.has_value());
     EXPECT_EQ(r.lines, SplitLines(ReadText(TestDataPath(c.file))));
@@ -83,7 +83,7 @@ TEST(ReferenceCases, SeriesHandOverAndEveryPointMatchExactly) {
     }
     ++at;  // the point header
 
-    core::Settings settings;
+    CalcSettings settings;
     settings.strictCpm = c.strictCpm;
     settings.equationText = core::kDemoEquation;
     ReactionData data = Prepared(core::kDemoEquation);

@@ -10,14 +10,14 @@ CalcError SearchFailure(const CalcState& s, SearchStatus status, bool meltingMod
   CalcError e;
   e.kind = CalcError::Kind::kNoProductData;
   for (int i = 0; i < pt.count; ++i) {
-    if (meltingModel && s.noMeltCp[i] && t >= pt.terms[i].tm) {
+    if (meltingModel && s.noMeltCp[i] && t >= pt.terms[i].meltTemperature) {
       e.formula = pt.terms[i].formula;
       e.reason = kReasonNoMeltCp;
       return e;
     }
   }
   for (int i = 0; i < pt.count; ++i) {
-    double n = pt.terms[i].coefficient;
+    double n = pt.terms[i].amount;
     if (n != 0 && n * HeatCapacityAt(pt, i, t, meltingModel) <= 0) {
       e.formula = pt.terms[i].formula;
       e.reason = kReasonHeatFalls;

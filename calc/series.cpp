@@ -37,7 +37,7 @@ struct SeriesRun {
 };
 
 void FillPlot(SeriesRun& run, int kind, const std::string& name, const std::string& text,
-              const core::Settings& settings) {
+              const CalcSettings& settings) {
   PlotData& plot = run.result.plot;
   const CalcState& s = run.s;
   plot.kind = kind;
@@ -48,7 +48,7 @@ void FillPlot(SeriesRun& run, int kind, const std::string& name, const std::stri
   plot.productCount = s.products.count;
   for (int i = 0; i < s.products.count; ++i) {
     plot.productFormula[i] = s.products.terms[i].formula;
-    plot.productTm[i] = s.products.terms[i].tm;
+    plot.productTm[i] = s.products.terms[i].meltTemperature;
     plot.meltOrder[i] = s.products.meltOrder[i] + 1;
     plot.legendPercent[i] = s.legendPercent[i];
   }
@@ -65,7 +65,7 @@ void FillPlot(SeriesRun& run, int kind, const std::string& name, const std::stri
 // grid although the heat runs out below it: it is reached only when heat is
 // left at the melting point itself.  A melting point on the step is reached.
 bool SolidPlateauReached(const CalcState& s, int k, double heat) {
-  const double tm = s.products.terms[k].tm;
+  const double tm = s.products.terms[k].meltTemperature;
   if (!(tm <= s.temperature)) return false;
   if (tm == s.temperature || tm <= s.temperature - 1) return true;
   return SolidModelBalance(tm, s.sums, s.powers, s.fusionHeat) > heat;
@@ -121,9 +121,9 @@ int PrepareFiller(CalcState& s, double& netAmount) {
   for (int i = 0; i < s.products.count; ++i) {
     int dil = s.reaction.diluentOf[i];
     if (dil < 1 || dil > s.reaction.reactantCount) continue;
-    chem::ReactionTerm& p = s.products.terms[i];
-    p.coefficient = R6(static_cast<LD>(p.coefficient) + s.reaction.reactants[dil - 1].coefficient);
-    netAmount = p.coefficient;
+    ProductTerm& p = s.products.terms[i];
+    p.amount = R6(static_cast<LD>(p.amount) + s.reaction.reactants[dil - 1].coefficient);
+    netAmount = p.amount;
     return i;
   }
   return -1;
@@ -143,14 +143,14 @@ std::string BuildFillerText(const CalcState& s, int fillerProduct, double netAmo
     if (i == fillerProduct)
       text += netAmount > 0.001 ? core::FixedText(netAmount, 3, 1) + "+x" : std::string("x");
     else
-      text += CoefficientText(s.products.terms[i].coefficient);
+      text += CoefficientText(s.products.terms[i].amount);
     text += " " + s.products.terms[i].formula;
     if (i + 1 < s.products.count) text += " +";
   }
   return text;
 }
 
-SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& settings,
+SeriesResult RunFillerSeries(const ReactionData& data, const CalcSettings& settings,
                              const PointCallback& onPoint, const StartCallback& onStart) {
   SeriesRun run{StartCalculation(data, settings.strictCpm, Mode::kFiller), {}, onPoint};
   CalcState& s = run.s;
@@ -162,7 +162,7 @@ SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& set
   res.firstEstimate = s.firstEstimate;
   if (res.error) return res;
   if (onStart) onStart();
-  double& amount = s.products.terms[filler].coefficient;
+  double& amount = s.products.terms[filler].amount;
   for (;;) {
     res.error = SolveForTemperature(s);
     if (res.error) break;
@@ -176,7 +176,7 @@ SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& set
   return res;
 }
 
-SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& settings,
+SeriesResult RunHeatSeries(const ReactionData& data, const CalcSettings& settings,
                            const PointCallback& onPoint, const StartCallback& onStart) {
   SeriesRun run{StartCalculation(data, settings.strictCpm, Mode::kPrePass), {}, onPoint};
   CalcState& s = run.s;
@@ -200,14 +200,14 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
 
   // Returns true when the plateau filled the last point of the series.
   auto plateau = [&](int k) {
-    const chem::ReactionTerm& p = pt.terms[k];
-    s.temperature = p.tm;
+    const ProductTerm& p = pt.terms[k];
+    s.temperature = p.meltTemperature;
     s.plateauDone[k] = true;
     double& q = pt.moltenFraction[k];
     q = 0;
     while (q < 1) {
       q = R6(static_cast<LD>(q) + fractionStep);
-      LD amount = static_cast<LD>(fractionStep) * p.dHm * p.coefficient;
+      LD amount = static_cast<LD>(fractionStep) * p.fusionHeat * p.amount;
       heat = R6(heat - amount);
       if (!strict) s.fusionHeat = R6(s.fusionHeat + amount);
       storePoint();
@@ -258,14 +258,15 @@ SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& setti
     double tPlot = res.plot.seriesT[res.stored - 2];
     for (int j = 0; j < pt.count; ++j) {
       int k = pt.meltOrder[j];
-      s.legendPercent[k] = pt.terms[k].tm < tPlot ? 100.0 : R6(100.0L * pt.moltenFraction[k]);
+      s.legendPercent[k] =
+          pt.terms[k].meltTemperature < tPlot ? 100.0 : R6(100.0L * pt.moltenFraction[k]);
     }
   }
   FillPlot(run, 2, "QRUN", settings.equationText, settings);
   return res;
 }
 
-SeriesResult RunInitialTemperatureSeries(const ReactionData& data, const core::Settings& settings,
+SeriesResult RunInitialTemperatureSeries(const ReactionData& data, const CalcSettings& settings,
                                          const InitialRange& range, const PointCallback& onPoint,
                                          const StartCallback& onStart) {
   SeriesRun run{StartCalculation(data, settings.strictCpm, Mode::kPrePass), {}, onPoint};

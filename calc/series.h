@@ -23,10 +23,10 @@
 #include <string>
 
 #include "calc/calc_error.h"
+#include "calc/calc_settings.h"
 #include "calc/plot_data.h"
 #include "calc/reaction_data.h"
 #include "calc/solver.h"
-#include "core/settings.h"
 
 namespace calc {
 
@@ -60,10 +60,10 @@ int PrepareFiller(CalcState& s, double& netAmount);
 std::string BuildFillerText(const CalcState& s, int fillerProduct, double netAmount);
 
 // REQUIRES data.reaction.hasDiluent (without one nothing is computed).
-SeriesResult RunFillerSeries(const ReactionData& data, const core::Settings& settings,
+SeriesResult RunFillerSeries(const ReactionData& data, const CalcSettings& settings,
                              const PointCallback& onPoint = {}, const StartCallback& onStart = {});
 // The pre-pass (mode A) and the series; plot text: settings.equationText.
-SeriesResult RunHeatSeries(const ReactionData& data, const core::Settings& settings,
+SeriesResult RunHeatSeries(const ReactionData& data, const CalcSettings& settings,
                            const PointCallback& onPoint = {}, const StartCallback& onStart = {});
 
 // The initial temperatures of the preheating series: from, from + step, ...
@@ -84,7 +84,7 @@ int InitialRangePoints(const InitialRange& range);
 
 // REQUIRES InitialRangeProblem(range) to be empty.  Plot kind 3; plot text:
 // settings.equationText.
-SeriesResult RunInitialTemperatureSeries(const ReactionData& data, const core::Settings& settings,
+SeriesResult RunInitialTemperatureSeries(const ReactionData& data, const CalcSettings& settings,
                                          const InitialRange& range,
                                          const PointCallback& onPoint = {},
                                          const StartCallback& onStart = {});

@@ -14,22 +14,22 @@ namespace calc {
 namespace {
 
 // minusDHf, a, b, c, d, tm, dHm (kcal), cpm; a-only heat capacities.
-std::map<std::string, db::ThermoData> HandData() {
+fixture::SpeciesTable HandData() {
   return {
-      {"R", {0, 5, 0, 0, 0, 500, 1, 5}},
-      {"D", {0, 10, 0, 0, 0, 5000, 1, 10}},
-      {"P", {10, 10, 0, 0, 0, 5000, 1, 10}},
-      {"Weak", {4, 10, 0, 0, 0, 5000, 1, 10}},
-      {"Late", {10, 10, 0, 0, 0, 1000, 0, 10}},  // melts only once the filler is gone
-      {"Hot", {30, 10, 0, 0, 0, 3500, 0, 10}},   // melts only in the heat series
-      {"HotNoCp", {30, 10, 0, 0, 0, 3500, 1, 0}},
-      {"Faint", {0.0059494, 10, 0, 0, 0, 302, 1, 10}},  // T_ad a kelvin above T0
-      {"FaintHigh", {0.0059494, 10, 0, 0, 0, 5000, 1, 10}},
+      {"R", {0, 5, 0, 0, 0, 500, 1, 5, "hand"}},
+      {"D", {0, 10, 0, 0, 0, 5000, 1, 10, "hand"}},
+      {"P", {10, 10, 0, 0, 0, 5000, 1, 10, "hand"}},
+      {"Weak", {4, 10, 0, 0, 0, 5000, 1, 10, "hand"}},
+      {"Late", {10, 10, 0, 0, 0, 1000, 0, 10, "hand"}},  // melts only once the filler is gone
+      {"Hot", {30, 10, 0, 0, 0, 3500, 0, 10, "hand"}},   // melts only in the heat series
+      {"HotNoCp", {30, 10, 0, 0, 0, 3500, 1, 0, "hand"}},
+      {"Faint", {0.0059494, 10, 0, 0, 0, 302, 1, 10, "hand"}},  // T_ad a kelvin above T0
+      {"FaintHigh", {0.0059494, 10, 0, 0, 0, 5000, 1, 10, "hand"}},
       // Melting points between two kelvin steps:
-      {"Frac", {30, 10, 0, 0, 0, 1000.5, 30, 10}},     // 76.6 % molten at x = 0
-      {"Edge", {30.002, 10, 0, 0, 0, 3298.5, 1, 10}},  // x = 0: the heat ends at 3298.2 K
-      {"Mid", {10, 10, 0, 0, 0, 305.5, 1, 10}},        // point 3 of the heat series: 305.67 K
-      {"Low", {10, 10, 0, 0, 0, 302.5, 1, 10}},        // point 2: 302.33 K, point 3: 305.67 K
+      {"Frac", {30, 10, 0, 0, 0, 1000.5, 30, 10, "hand"}},     // 76.6 % molten at x = 0
+      {"Edge", {30.002, 10, 0, 0, 0, 3298.5, 1, 10, "hand"}},  // x = 0: the heat ends at 3298.2 K
+      {"Mid", {10, 10, 0, 0, 0, 305.5, 1, 10, "hand"}},  // point 3 of the heat series: 305.67 K
+      {"Low", {10, 10, 0, 0, 0, 302.5, 1, 10, "hand"}},  // point 2: 302.33 K, point 3: 305.67 K
   };
 }
 
@@ -39,8 +39,8 @@ ReactionData Prepare(const std::string& equation) {
   return out.data;
 }
 
-core::Settings Model(bool strictCpm, const std::string& equation = "") {
-  core::Settings s;
+CalcSettings Model(bool strictCpm, const std::string& equation = "") {
+  CalcSettings s;
   s.strictCpm = strictCpm;
   s.equationText = equation;
   return s;
@@ -136,8 +136,8 @@ TEST(FillerSeries, PrepareFillerTakesTheFirstDiluentProduct) {
   double net = -1;
   EXPECT_EQ(PrepareFiller(s, net), 0);
   EXPECT_EQ(net, 1);
-  EXPECT_EQ(s.products.terms[0].coefficient, 1);
-  EXPECT_EQ(s.products.terms[1].coefficient, 1);  // the second diluent keeps its amount
+  EXPECT_EQ(s.products.terms[0].amount, 1);
+  EXPECT_EQ(s.products.terms[1].amount, 1);  // the second diluent keeps its amount
   CalcState none = StartCalculation(Prepare("1 R = 1 P"), false, Mode::kFiller);
   EXPECT_EQ(PrepareFiller(none, net), -1);
 }

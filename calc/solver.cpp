@@ -19,9 +19,9 @@ CalcError ProductError(const CalcState& s, int k, const char* reason) {
   return ProductDataError(s.products.terms[k].formula, reason);
 }
 
-std::string InitialIterationLine(double t, const chem::ReactionTerm& p) {
+std::string InitialIterationLine(double t, const ProductTerm& p) {
   return " Initial iteration " + core::FixedText(t, 5, 0) + " K exceeds T(m) of " + p.formula +
-         " :" + core::FixedText(p.tm, 5, 0) + " K";
+         " :" + core::FixedText(p.meltTemperature, 5, 0) + " K";
 }
 
 void NoteMeltReached(CalcState& s, int k) {
@@ -40,23 +40,23 @@ std::optional<CalcError> SolveSolidModel(CalcState& s) {
   for (int j = 0; j < pt.count; ++j) {
     int k = pt.meltOrder[j];
     s.lastProduct = k;
-    const chem::ReactionTerm& p = pt.terms[k];
+    const ProductTerm& p = pt.terms[k];
     // The search ends on a whole-kelvin step above the balance point, which
     // may pass a melting temperature between two steps that the heat never
     // reaches: the melting point itself must still take up heat.
-    if (!(s.temperature > p.tm) ||
-        !(SolidModelBalance(p.tm, sums, s.powers, s.fusionHeat) > s.reactionHeat))
+    if (!(s.temperature > p.meltTemperature) ||
+        !(SolidModelBalance(p.meltTemperature, sums, s.powers, s.fusionHeat) > s.reactionHeat))
       continue;
     // Only products above their melting point at the first estimate were
     // checked; one crossed later must not melt on a heat of fusion of zero.
     if (std::optional<CalcError> e = MissingMeltData(s, k)) return e;
     NoteMeltReached(s, k);
-    s.temperature = p.tm;
+    s.temperature = p.meltTemperature;
     double& q = pt.moltenFraction[k];
     q = 1;
-    LD atMelt = SolidModelBalance(p.tm, sums, s.powers, s.fusionHeat);
+    LD atMelt = SolidModelBalance(p.meltTemperature, sums, s.powers, s.fusionHeat);
     auto balance = [&](double fraction) {
-      return atMelt - static_cast<LD>(fraction) * p.dHm * p.coefficient;
+      return atMelt - static_cast<LD>(fraction) * p.fusionHeat * p.amount;
     };
     bool complete = balance(1) > s.reactionHeat;
     if (!complete) {
@@ -70,7 +70,7 @@ std::optional<CalcError> SolveSolidModel(CalcState& s) {
       }
     }
     if (complete) {
-      s.fusionHeat = R6(s.fusionHeat + static_cast<LD>(p.coefficient) * p.dHm);
+      s.fusionHeat = R6(s.fusionHeat + static_cast<LD>(p.amount) * p.fusionHeat);
       st = SearchSolidModel(s.reactionHeat, sums, s.powers, s.fusionHeat, s.temperature);
       if (st != SearchStatus::kOk) return SearchFailure(s, st, false);
       ++s.moltenCount;
@@ -88,7 +88,7 @@ std::optional<CalcError> SolveMeltingModel(CalcState& s) {
   for (int j = 0; j < pt.count; ++j) {
     int k = pt.meltOrder[j];
     s.lastProduct = k;
-    const chem::ReactionTerm& p = pt.terms[k];
+    const ProductTerm& p = pt.terms[k];
     if (MeltingPointReached(pt, k, s.temperature, s.reactionHeat, s.powers)) {
       if (std::optional<CalcError> e = MissingMeltData(s, k)) return e;
       NoteMeltReached(s, k);
@@ -98,8 +98,9 @@ std::optional<CalcError> SolveMeltingModel(CalcState& s) {
       // The searches step in whole kelvin: with a melting temperature between
       // two steps the search lands above it even when the heat runs out
       // during the melt, so the melt is judged at the melting point itself.
-      if (p.tm >= s.temperature || MeltModelHeat(pt, p.tm, s.powers) < s.reactionHeat) {
-        s.temperature = p.tm;
+      if (p.meltTemperature >= s.temperature ||
+          MeltModelHeat(pt, p.meltTemperature, s.powers) < s.reactionHeat) {
+        s.temperature = p.meltTemperature;
         if (!PartialMeltFraction(pt, k, s.reactionHeat, s.temperature, s.powers))
           return ProductError(s, k, kReasonNoFusionHeat);
         // After a melt-down the search down ends on the step above the
@@ -127,11 +128,11 @@ CalcState StartCalculation(const ReactionData& data, bool strictCpm, Mode mode) 
   s.reactionHeat = data.reactionHeat;
   s.sums = data.sums;
   s.products.count = data.reaction.productCount;
-  s.products.terms = data.reaction.products;
+  s.products.terms = data.products;
   s.products.meltOrder = data.meltOrder;
   for (int i = 0; i < s.products.count; ++i) {
-    s.noFusionHeat[i] = s.products.terms[i].dHm < 0.0001;
-    s.noMeltCp[i] = strictCpm && s.products.terms[i].cpm < 0.0001;
+    s.noFusionHeat[i] = data.productData[i].dHm < 0.0001;
+    s.noMeltCp[i] = strictCpm && data.productData[i].cpm < 0.0001;
   }
   return s;
 }
@@ -147,13 +148,12 @@ std::optional<CalcError> EstimateTemperature(CalcState& s) {
 std::optional<CalcError> CheckMeltData(CalcState& s) {
   for (int j = 0; j < s.products.count; ++j) {
     int k = s.products.meltOrder[j];
-    chem::ReactionTerm& p = s.products.terms[k];
+    const ProductTerm& p = s.products.terms[k];
     // The estimate is a whole-kelvin step above the balance point; a melting
     // point between it and the balance point is not reached by the heat.
-    bool above =
-        s.firstEstimate > p.tm && SolidModelBalance(p.tm, s.sums, s.powers, 0) > s.reactionHeat;
+    bool above = s.firstEstimate > p.meltTemperature &&
+                 SolidModelBalance(p.meltTemperature, s.sums, s.powers, 0) > s.reactionHeat;
     if (s.noFusionHeat[k] && above) return ProductError(s, k, kReasonNoFusionHeat);
-    p.dHm = R6(static_cast<LD>(p.dHm) * 1000);
     if (s.noMeltCp[k] && above) return ProductError(s, k, kReasonNoMeltCp);
   }
   return std::nullopt;
@@ -195,7 +195,8 @@ void ReportMoltenFraction(CalcState& s, int k) {
       }
       break;
     case Mode::kSingle:
-      if (s.reportPending[k] && s.products.terms[k].tm <= s.temperature && q >= 0.005) {
+      if (s.reportPending[k] && s.products.terms[k].meltTemperature <= s.temperature &&
+          q >= 0.005) {
         s.lines.push_back(MoltenFractionLine(s.products.terms[k].formula, q));
         s.reportPending[k] = false;
       }
@@ -229,7 +230,7 @@ void FinishPrePass(CalcState& s) {
   s.adiabaticHeat = R6(static_cast<LD>(s.reactionHeat) / 1000);
 }
 
-SingleStepResult RunSingleStep(const ReactionData& data, const core::Settings& settings) {
+SingleStepResult RunSingleStep(const ReactionData& data, const CalcSettings& settings) {
   CalcState s = StartCalculation(data, settings.strictCpm, Mode::kSingle);
   SingleStepResult r;
   r.productCount = s.products.count;

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "calc/calc_error.h"
+#include "calc/calc_settings.h"
 #include "calc/heat_content.h"
 #include "calc/reaction_data.h"
-#include "core/settings.h"
 
 namespace calc {
 
@@ -61,7 +61,7 @@ CalcState StartCalculation(const ReactionData& data, bool strictCpm, Mode mode);
 // T = 1000 K, then SearchSolidModel with K = 0 and the assembled sums.
 std::optional<CalcError> EstimateTemperature(CalcState& s);
 // Products above their melting point at the first estimate need dHm (and cpm
-// in the melting model); dHm is turned into cal (J) per mole here, once.
+// in the melting model).
 std::optional<CalcError> CheckMeltData(CalcState& s);
 void ResetMelting(CalcState& s);
 // What every calculation does before its first solve: EstimateTemperature,
@@ -100,6 +100,6 @@ struct SingleStepResult {
 };
 
 // Mode S: estimate, melting-data check, one solve, the result rows.
-SingleStepResult RunSingleStep(const ReactionData& data, const core::Settings& settings);
+SingleStepResult RunSingleStep(const ReactionData& data, const CalcSettings& settings);
 
 }  // namespace calc

@@ -16,41 +16,42 @@ using Lines = std::vector<std::string>;
 
 // R releases nothing itself; each product's minusDHf (kcal) sets the heat.
 // The numbers: minusDHf, a, b, c, d, tm, dHm (kcal), cpm.
-std::map<std::string, db::ThermoData> HandData() {
+fixture::SpeciesTable HandData() {
   return {
-      {"R", {0, 5, 0, 0, 0, 500, 1, 5}},
-      {"Hot", {30, 10, 0, 0, 0, 5000, 1, 10}},      // stays solid
-      {"Melt", {30, 10, 0, 0, 0, 1000, 1, 10}},     // melts down
-      {"Part", {30, 10, 0, 0, 0, 1000, 30, 10}},    // melts in part
-      {"Frac", {30, 10, 0, 0, 0, 1000.5, 30, 10}},  // the same, melting between two kelvin steps
+      {"R", {0, 5, 0, 0, 0, 500, 1, 5, "hand"}},
+      {"Hot", {30, 10, 0, 0, 0, 5000, 1, 10, "hand"}},    // stays solid
+      {"Melt", {30, 10, 0, 0, 0, 1000, 1, 10, "hand"}},   // melts down
+      {"Part", {30, 10, 0, 0, 0, 1000, 30, 10, "hand"}},  // melts in part
+      {"Frac",
+       {30, 10, 0, 0, 0, 1000.5, 30, 10, "hand"}},  // the same, melting between two kelvin steps
       // Balance at 3298.2 K, just below a melting point between two kelvin steps:
-      {"Edge", {30.002, 10, 0, 0, 0, 3298.5, 1, 10}},
-      {"EdgeNoHm", {30.002, 10, 0, 0, 0, 3298.5, 0, 0}},
+      {"Edge", {30.002, 10, 0, 0, 0, 3298.5, 1, 10, "hand"}},
+      {"EdgeNoHm", {30.002, 10, 0, 0, 0, 3298.5, 0, 0, "hand"}},
       // Balance at 3298 K, just above a melting point between two kelvin steps:
-      {"Brink", {30, 10, 0, 0, 0, 3297.2, 1, 10}},
-      {"Low", {30, 10, 0, 0, 0, 1000, 1, 10}},  // with Hi: one molten, one solid
+      {"Brink", {30, 10, 0, 0, 0, 3297.2, 1, 10, "hand"}},
+      {"Low", {30, 10, 0, 0, 0, 1000, 1, 10, "hand"}},  // with Hi: one molten, one solid
       // First melts down; the search down then ends at 1749 K, on Next's
       // melting point, though the heat runs out at 1748.25 K.
-      {"First", {30.005, 10, 0, 0, 0, 1000, 1, 10}},
-      {"Next", {0, 10, 0, 0, 0, 1749, 1, 10}},
-      {"Hi", {0, 10, 0, 0, 0, 5000, 5, 10}},
-      {"NoHm", {30, 10, 0, 0, 0, 1000, 0, 10}},
-      {"NoCp", {30, 10, 0, 0, 0, 1000, 1, 0}},
-      {"NoHmHot", {30, 10, 0, 0, 0, 4000, 0, 0}},
+      {"First", {30.005, 10, 0, 0, 0, 1000, 1, 10, "hand"}},
+      {"Next", {0, 10, 0, 0, 0, 1749, 1, 10, "hand"}},
+      {"Hi", {0, 10, 0, 0, 0, 5000, 5, 10, "hand"}},
+      {"NoHm", {30, 10, 0, 0, 0, 1000, 0, 10, "hand"}},
+      {"NoCp", {30, 10, 0, 0, 0, 1000, 1, 0, "hand"}},
+      {"NoHmHot", {30, 10, 0, 0, 0, 4000, 0, 0, "hand"}},
       // A low melt heat capacity carries the melting model past the estimate:
-      {"Soft", {34.04, 10, 0, 0, 0, 1000, 1, 5}},
-      {"LateNoHm", {0, 10, 0, 0, 0, 2100, 0, 10}},
-      {"LateNoCp", {0, 10, 0, 0, 0, 2100, 1, 0}},
+      {"Soft", {34.04, 10, 0, 0, 0, 1000, 1, 5, "hand"}},
+      {"LateNoHm", {0, 10, 0, 0, 0, 2100, 0, 10, "hand"}},
+      {"LateNoCp", {0, 10, 0, 0, 0, 2100, 1, 0, "hand"}},
       // Cp = 10 - 3*3.333E-7*T^2 turns negative above 3162 K.
-      {"Falls", {200, 10, 0, 0, -1, 30000, 1, 10}},
-      {"Tiny", {100, 0.001, 0, 0, 0, 30000, 1, 10}},
+      {"Falls", {200, 10, 0, 0, -1, 30000, 1, 10, "hand"}},
+      {"Tiny", {100, 0.001, 0, 0, 0, 30000, 1, 10, "hand"}},
   };
 }
 
 SingleStepResult Solve(const std::string& equation, bool strictCpm) {
   AssembleOutcome out = fixture::Assemble(equation, HandData());
   EXPECT_FALSE(out.error.has_value()) << equation;
-  core::Settings settings;
+  CalcSettings settings;
   settings.strictCpm = strictCpm;
   return RunSingleStep(out.data, settings);
 }
@@ -244,15 +245,16 @@ TEST(Solver, RunawaySearchesEndWithAReason) {
   }
 }
 
-TEST(Solver, CheckMeltDataScalesTheHeatOfFusionOnce) {
+TEST(Solver, TheHeatOfFusionIsScaledOnce) {
   AssembleOutcome out = fixture::Assemble("1 R = 1 Melt", HandData());
+  EXPECT_EQ(out.data.products[0].fusionHeat, 1000);  // kcal to cal, when prepared
   CalcState s = StartCalculation(out.data, true, Mode::kSingle);
   ASSERT_FALSE(EstimateTemperature(s).has_value());
   EXPECT_EQ(s.firstEstimate, 3298);
   EXPECT_EQ(s.temperature, 3298);
   ASSERT_FALSE(CheckMeltData(s).has_value());
-  EXPECT_EQ(s.products.terms[0].dHm, 1000);
-  EXPECT_EQ(out.data.reaction.products[0].dHm, 1);  // the assembled data stay as read
+  EXPECT_EQ(s.products.terms[0].fusionHeat, 1000);
+  EXPECT_EQ(out.data.productData[0].dHm, 1);  // the species' data stay as read
 }
 
 TEST(Solver, PrePassResults) {

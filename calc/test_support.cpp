@@ -7,6 +7,8 @@
 #include "chem/balance.h"
 #include "chem/equation.h"
 #include "core/real6.h"
+#include "db/record_species.h"
+#include "db/thermo_record.h"
 
 namespace calc::fixture {
 
@@ -22,27 +24,24 @@ std::string TestDataPath(const std::string& name) {
   return std::string(PYROMA_REFERENCE_DIR) + "/" + name;
 }
 
-std::map<std::string, db::ThermoData> SampleData(bool unitsCal) {
+SpeciesTable SampleData(bool unitsCal) {
   std::string bytes = ReadText(TestDataPath("sample.TRD"));
-  std::map<std::string, db::ThermoData> out;
+  SpeciesTable out;
   for (std::size_t at = 0; at + db::kRecordSize <= bytes.size(); at += db::kRecordSize) {
     db::ThermoRecord r = db::DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
     if (!unitsCal) db::ConvertEnergyUnits(r, db::UnitDirection::kToJoule);
-    out.emplace(r.formula, db::ThermoData{r.minusDHf, r.a, r.b, r.c, r.d, r.tm, r.dHm, r.cpm});
+    out.emplace(r.formula, db::SpeciesDataOf(r, "sample.TRD"));
   }
   return out;
 }
 
-ThermoLookup MapLookup(const std::map<std::string, db::ThermoData>& data) {
-  return [data](const std::string& f) -> std::optional<db::ThermoData> {
-    auto it = data.find(f);
-    if (it == data.end()) return std::nullopt;
-    return it->second;
-  };
+std::optional<chem::SpeciesData> MapLookup::Find(std::string_view formula) const {
+  auto it = data_.find(std::string(formula));
+  if (it == data_.end()) return std::nullopt;
+  return it->second;
 }
 
-AssembleOutcome Assemble(const std::string& equation,
-                         const std::map<std::string, db::ThermoData>& data, double typedT0) {
+AssembleOutcome Assemble(const std::string& equation, const SpeciesTable& data, double typedT0) {
   chem::EquationParse parse = chem::ParseEquation(equation);
   if (!parse.ok) throw std::runtime_error("bad test equation: " + equation);
   chem::FindDiluents(parse.reaction);
@@ -59,19 +58,9 @@ ReactionData Prepared(const std::string& equation, bool unitsCal) {
   return out.data;
 }
 
-chem::ReactionTerm Term(const std::string& formula, double n, double a, double b, double c,
-                        double d, double tm, double dHm, double cpm) {
-  chem::ReactionTerm t;
-  t.formula = formula;
-  t.coefficient = n;
-  t.a = a;
-  t.b = b;
-  t.c = c;
-  t.d = d;
-  t.tm = tm;
-  t.dHm = dHm;
-  t.cpm = cpm;
-  return t;
+ProductTerm Term(const std::string& formula, double n, double a, double b, double c, double d,
+                 double tm, double dHm, double cpm) {
+  return ProductTerm{formula, n, a, b, c, d, tm, dHm, cpm};
 }
 
 }  // namespace calc::fixture

@@ -5,33 +5,46 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/reaction_data.h"
+#include "chem/species_data.h"
 #include "core/settings.h"
-#include "db/thermo_record.h"
 
 namespace calc::fixture {
 
 std::string ReadText(const std::string& path);
 std::string TestDataPath(const std::string& name);
 
+using SpeciesTable = std::map<std::string, chem::SpeciesData>;
+
 // The records of tests/reference/sample.TRD, converted to joule units when !unitsCal.
-std::map<std::string, db::ThermoData> SampleData(bool unitsCal);
-ThermoLookup MapLookup(const std::map<std::string, db::ThermoData>& data);
+SpeciesTable SampleData(bool unitsCal);
+
+// A species source held in memory, for tests: Find gives the table's entry.
+class MapLookup final : public chem::SpeciesLookup {
+ public:
+  explicit MapLookup(SpeciesTable data) : data_(std::move(data)) {}
+  std::optional<chem::SpeciesData> Find(std::string_view formula) const override;
+
+ private:
+  SpeciesTable data_;
+};
 
 // Parsed, diluents found (no balance check), assembled over `data` with T0
 // typed as given.
-AssembleOutcome Assemble(const std::string& equation,
-                         const std::map<std::string, db::ThermoData>& data,
+AssembleOutcome Assemble(const std::string& equation, const SpeciesTable& data,
                          double typedT0 = kDefaultInitialTemperature);
 // The same over the sample data file, T0 typed as 298.15 to start with.
 AssembleOutcome Assemble(const std::string& equation, bool unitsCal = true,
                          double typedT0 = kDefaultInitialTemperature);
 ReactionData Prepared(const std::string& equation, bool unitsCal = true);
 
-// A product term with the given data (b, c, d as stored, before scaling).
-chem::ReactionTerm Term(const std::string& formula, double n, double a, double b, double c,
-                        double d, double tm, double dHm, double cpm);
+// A prepared product term: the heat-content coefficients as given (already
+// scaled), the heat of fusion in cal per mole.
+ProductTerm Term(const std::string& formula, double n, double a, double b, double c, double d,
+                 double tm, double dHm, double cpm);
 
 }  // namespace calc::fixture

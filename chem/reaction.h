@@ -1,5 +1,6 @@
 // Reaction and ReactionTerm: the parsed equation, at most five terms a side,
-// and what the later steps of the calculation add to it.
+// with the diluents the balance step finds.  Formulas and amounts only: the
+// species' data come from a SpeciesLookup (species_data.h).
 #pragma once
 
 #include <array>
@@ -11,9 +12,7 @@ inline constexpr int kMaxTerms = 5;
 inline constexpr std::size_t kMaxFormulaLength = 10;
 
 struct ReactionTerm {
-  std::string formula;  // as typed, cut to 10 characters
-  // The eight data of the species' record (record order), filled from the data file.
-  double minusDHf = 0, a = 0, b = 0, c = 0, d = 0, tm = 0, dHm = 0, cpm = 0;
+  std::string formula;     // as typed, cut to 10 characters
   double coefficient = 0;  // as typed; negated for a reactant that is a diluent
 };
 

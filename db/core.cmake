@@ -1,7 +1,7 @@
 # The data file: record codec, index and record operations, CSV codec.
 pyroma_library(pyroma_db
-  SOURCES thermo_record.cpp thermo_file.cpp record_csv.cpp
-  DEPS pyroma_core pyroma_platform)
+  SOURCES thermo_record.cpp thermo_file.cpp record_species.cpp record_csv.cpp
+  DEPS pyroma_chem pyroma_core pyroma_platform)
 pyroma_tests(db_tests
   SOURCES thermo_record_test.cpp thermo_file_test.cpp record_csv_test.cpp
-  DEPS pyroma_db pyroma_core pyroma_platform)
+  DEPS pyroma_db pyroma_chem pyroma_core pyroma_platform)

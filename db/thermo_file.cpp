@@ -135,11 +135,6 @@ bool WriteThermoRecord(const core::Settings& settings, int k, ThermoRecord r) {
   return true;
 }
 
-ThermoData ReadThermoData(const core::Settings& settings, int k) {
-  ThermoRecord r = ReadThermoRecord(settings, k);
-  return ThermoData{r.minusDHf, r.a, r.b, r.c, r.d, r.tm, r.dHm, r.cpm};
-}
-
 std::string SiblingFileName(std::string_view dataFileName, std::string_view ext) {
   std::size_t dirEnd = dataFileName.find_last_of("/\\:");
   std::size_t baseStart = dirEnd == std::string_view::npos ? 0 : dirEnd + 1;

@@ -25,11 +25,6 @@ struct CompoundIndex {
   int count() const { return static_cast<int>(entries.size()); }
 };
 
-// The eight numeric data of a record, in record order (what a reaction term takes).
-struct ThermoData {
-  double minusDHf = 0, a = 0, b = 0, c = 0, d = 0, tm = 0, dHm = 0, cpm = 0;
-};
-
 // Loads the index of settings.dataFileName; a file that cannot be opened is
 // created empty.  A tail shorter than a record is neither read nor touched.
 // Clears settings.reloadIndex.
@@ -46,7 +41,6 @@ ThermoRecord ReadThermoRecord(const platform::File& file, std::string_view fileN
 // Writes record k (0 = append at the end), given in the current energy unit.
 // Returns false when a value does not fit the Real6 range (nothing written).
 bool WriteThermoRecord(const core::Settings& settings, int k, ThermoRecord r);
-ThermoData ReadThermoData(const core::Settings& settings, int k);
 
 // The fatal path for a failed operation on fileName: "I/O error 5 (...): reading THERMO.TRD".
 [[noreturn]] void FatalFileError(const platform::IoStatus& s, std::string_view fileName);

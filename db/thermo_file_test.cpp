@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/real6.h"
+#include "db/record_species.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "platform/test_temp_dir.h"
@@ -99,9 +100,10 @@ TEST_F(ThermoFileTest, SampleFileMatchesItsTable) {
     EXPECT_EQ(index.entries[static_cast<std::size_t>(k - 1)], e.formula);
     EXPECT_EQ(FindCompound(index, e.formula), k);
     EXPECT_EQ(ReadThermoRecord(settings_, k), e);
-    ThermoData d = ReadThermoData(settings_, k);
+    chem::SpeciesData d = ReadThermoData(settings_, k);
     EXPECT_EQ((std::array{d.minusDHf, d.a, d.b, d.c, d.d, d.tm, d.dHm, d.cpm}),
               (std::array{e.minusDHf, e.a, e.b, e.c, e.d, e.tm, e.dHm, e.cpm}));
+    EXPECT_EQ(d.source, settings_.dataFileName);
   }
   EXPECT_EQ(FileOf(expected), ReadBytes(kSampleTrd));
 }
@@ -223,6 +225,24 @@ TEST_F(ThermoFileTest, JouleReadingOf44) {
 
 // Read in joule and written back unchanged, each energy field goes through
 // two roundings; here the last fraction bit of dHm moves, that of minusDHf not.
+TEST_F(ThermoFileTest, RecordSpeciesLookupFindsTheFirstRecordInTheUsersUnit) {
+  WriteBytes(settings_.dataFileName,
+             FileOf({Record("CO", 44.0, 1941.0), Record("Ti", 0, 1941), Record("CO", 1, 5)}));
+  CompoundIndex index;
+  LoadCompoundIndex(settings_, index);
+  const RecordSpeciesLookup lookup(settings_, index);
+  EXPECT_FALSE(lookup.Find("co").has_value());  // byte for byte
+  EXPECT_FALSE(lookup.Find("C").has_value());
+  std::optional<chem::SpeciesData> co = lookup.Find("CO");
+  ASSERT_TRUE(co.has_value());
+  EXPECT_EQ(co->minusDHf, 44.0);  // the first of the two
+  EXPECT_EQ(co->tm, 1941.0);
+  EXPECT_EQ(co->source, settings_.dataFileName);
+  // The unit is the one in force at the lookup, not at its making.
+  core::SetUnitsCal(settings_, false);
+  EXPECT_EQ(lookup.Find("CO")->minusDHf, 184.09600000013597);
+}
+
 TEST_F(ThermoFileTest, JouleWriteBackRoundsTwice) {
   ThermoRecord orig = Record("Al", 44.0, 933.47);
   orig.dHm = 0.97000000000025466;

@@ -6,6 +6,7 @@
 
 #include "core/fixed_text.h"
 #include "core/real6.h"
+#include "db/record_species.h"
 #include "tasks/reaction_tasks.h"
 #include "ui/entry_field.h"
 
@@ -13,19 +14,20 @@ namespace calc {
 namespace {
 
 void RunSingle(ui::Console& c, const core::Settings& settings, const ReactionData& data) {
-  ShowSingleResult(c, RunSingleStep(data, settings), settings);
+  ShowSingleResult(c, RunSingleStep(data, CalcSettingsOf(settings)), settings);
 }
 
 void RunSeries(ui::Console& c, const core::Settings& settings, const ReactionData& data, int key,
                double typedT0, const PlotHandOver& plot) {
+  const CalcSettings calcSettings = CalcSettingsOf(settings);
   SeriesResult r;
   if (key == 'F') {
     r = RunFillerSeries(
-        data, settings, [&c](const SeriesPoint& p) { ShowFillerPoint(c, p); },
+        data, calcSettings, [&c](const SeriesPoint& p) { ShowFillerPoint(c, p); },
         [&c] { ShowFillerHeading(c); });
   } else if (key == 'T') {
     r = RunHeatSeries(
-        data, settings, [&c](const SeriesPoint& p) { ShowHeatPoint(c, p); },
+        data, calcSettings, [&c](const SeriesPoint& p) { ShowHeatPoint(c, p); },
         [&c, &settings] { ShowHeatHeading(c, settings); });
   } else {
     const InitialRange range = AskInitialRange(c, typedT0);
@@ -34,7 +36,7 @@ void RunSeries(ui::Console& c, const core::Settings& settings, const ReactionDat
       return;
     }
     r = RunInitialTemperatureSeries(
-        data, settings, range, [&c](const SeriesPoint& p) { ShowInitialPoint(c, p); },
+        data, calcSettings, range, [&c](const SeriesPoint& p) { ShowInitialPoint(c, p); },
         [&c] { ShowInitialHeading(c); });
   }
   if (r.error) {
@@ -90,9 +92,16 @@ InitialRange AskInitialRange(ui::Console& c, double from) {
   return InitialRange{from, core::DecodeReal6(values.data()), core::DecodeReal6(values.data() + 6)};
 }
 
+ErrorFrame CalcErrorFrame(const CalcError& error) {
+  // The not-exothermic window is a column narrower and a row taller.
+  if (error.kind == CalcError::Kind::kNotExothermic) return {15, 12, 62, 22};
+  return {15, 12, 63, 21};
+}
+
 void ShowCalcError(ui::Console& c, const CalcError& error, const core::Settings& settings) {
-  const ErrorWindowText w = DescribeError(error, settings);
-  ui::ErrorWindow(c, w.x1, w.y1, w.x2, w.y2, w.title, w.rows, true);
+  const core::ErrorText w = DescribeError(error, settings.unitName);
+  const ErrorFrame f = CalcErrorFrame(error);
+  ui::ErrorWindow(c, f.x1, f.y1, f.x2, f.y2, w.title, w.rows, true);
 }
 
 void ShowNoReactantData(ui::Console& c, const std::string& formula) {
@@ -189,12 +198,10 @@ void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& i
   if (chem::EquationInputPass(c, settings, reaction) == chem::InputResult::kConfirmed) {
     const double typed = AskInitialTemperature(c);
     AssembleOutcome assembled =
-        AssembleReactionData(reaction, typed, DataFileLookup(settings, index));
+        AssembleReactionData(reaction, typed, db::RecordSpeciesLookup(settings, index));
     if (assembled.error) {
       ShowCalcError(c, *assembled.error, settings);
     } else {
-      // The term tables are the program's own: they keep the species' data.
-      reaction = assembled.data.reaction;
       const int key = ChooseCalcOption(c, reaction.hasDiluent);
       switch (key) {
         case 'S':

@@ -36,6 +36,12 @@ double AskInitialTemperature(ui::Console& c);
 // starts at `from`, the initial temperature typed.
 InitialRange AskInitialRange(ui::Console& c, double from);
 
+// Where the red error window of a calculation error stands.
+struct ErrorFrame {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+ErrorFrame CalcErrorFrame(const CalcError& error);
+
 // The red error windows of the calculation, each waiting for Esc.
 void ShowCalcError(ui::Console& c, const CalcError& error, const core::Settings& settings);
 void ShowNoReactantData(ui::Console& c, const std::string& formula);
@@ -67,7 +73,8 @@ void ShowInitialPoint(ui::Console& c, const SeriesPoint& point);
 using PlotHandOver = std::function<void(ui::Console&, const PlotData&)>;
 
 // The whole calculation task.  `reaction` is the program-wide Reaction: the
-// input pass fills it and the data lookup writes the species' data into it.
+// input pass fills it; the species' data come from the current data file
+// through a db::RecordSpeciesLookup over `index`.
 void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& index,
                   chem::Reaction& reaction, const PlotHandOver& plot);
 

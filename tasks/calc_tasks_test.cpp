@@ -221,16 +221,17 @@ TEST_F(ReactionTaskTest, FillerSeriesRow9AndHandOver) {
   settings.strictCpm = false;
   Run(core::kDemoEquation, "F");
   ASSERT_TRUE(plotted.has_value());
-  SeriesResult expected = RunFillerSeries(fixture::Prepared(core::kDemoEquation), settings);
+  SeriesResult expected =
+      RunFillerSeries(fixture::Prepared(core::kDemoEquation), CalcSettingsOf(settings));
   EXPECT_EQ(plotted->count, 501);
   EXPECT_EQ(plotted->seriesT, expected.plot.seriesT);
   EXPECT_EQ(plotted->seriesX, expected.plot.seriesX);
   EXPECT_EQ(plotted->text, "x ZrB2 + 2 Al + 1 WO3 + 1 C = x ZrB2 + 1 Al2O3 + 1 WC");
   EXPECT_EQ(plotted->name, "ZrB2");
   EXPECT_EQ(plotted->unitName, "cal");
-  // The program-wide reaction holds the species' data now.
+  // The program-wide reaction holds the terms as confirmed; the plot has the data.
   EXPECT_EQ(reaction.products[1].formula, "Al2O3");
-  EXPECT_EQ(reaction.products[1].tm, 2327);
+  EXPECT_EQ(plotted->productTm[1], 2327);
 }
 
 // The plot hand-over sees the screen as the series left it.
@@ -256,7 +257,8 @@ TEST_F(ReactionTaskTest, SeriesRowsAsTheyEnd) {
   // 10.02 mol is wider than its field and covers the comma.
   EXPECT_EQ(lastRows[0], Pad(" Diluent amount  10.02 adiabatic temperature  1328 K"));
   EXPECT_EQ(lastRows[1], Pad(" Temperature  4131 K , heat of reaction  -324.79 kcal/M"));
-  SeriesResult joule = RunHeatSeries(fixture::Prepared(core::kDemoEquation, false), settings);
+  SeriesResult joule =
+      RunHeatSeries(fixture::Prepared(core::kDemoEquation, false), CalcSettingsOf(settings));
   EXPECT_EQ(lastRows[2], Pad(" Temperature " + core::FixedText(joule.plot.seriesT.back(), 5, 0) +
                              " K , heat of reaction " +
                              core::FixedText(-joule.plot.seriesX.back(), 8, 2) + " kJ/M"));
@@ -275,8 +277,9 @@ TEST_F(ReactionTaskTest, PreheatSeriesAsksItsRangeOnRow8) {
   ASSERT_TRUE(plotted.has_value());
   EXPECT_EQ(plotted->kind, 3);
   EXPECT_EQ(plotted->seriesX, (std::vector<double>{298, 348, 398, 448, 498, 548, 598}));
-  SeriesResult expected = RunInitialTemperatureSeries(fixture::Prepared(core::kDemoEquation),
-                                                      settings, InitialRange{298.15, 600, 50});
+  SeriesResult expected =
+      RunInitialTemperatureSeries(fixture::Prepared(core::kDemoEquation), CalcSettingsOf(settings),
+                                  InitialRange{298.15, 600, 50});
   EXPECT_EQ(plotted->seriesT, expected.plot.seriesT);
   EXPECT_EQ(plotted->title, "Adiabatic temperature (K) vs initial temperature (K)");
   EXPECT_EQ(plotted->markTemperature, 1800);
@@ -359,6 +362,17 @@ TEST_F(ReactionTaskTest, TheRealPlotScreenTakesTheSeries) {
                [](ui::Console& c, const PlotData& data) { plot::PlotScreen(c, data); });
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(console.windows.count, 0);
+}
+
+TEST(CalcErrorFrame, TheNotExothermicWindowIsNarrowerAndTaller) {
+  using K = CalcError::Kind;
+  for (K kind : {K::kNoReactantData, K::kNoProductData, K::kNotExothermic, K::kOutOfRange}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const ErrorFrame f = CalcErrorFrame(CalcError{kind, "X", "", 0, 0});
+    const bool exo = kind == K::kNotExothermic;
+    EXPECT_EQ((std::array{f.x1, f.y1, f.x2, f.y2}),
+              (std::array{15, 12, exo ? 62 : 63, exo ? 22 : 21}));
+  }
 }
 
 TEST_F(ReactionTaskTest, EmptyEquationLeavesAtOnce) {

@@ -3,16 +3,15 @@
 #include <array>
 #include <string>
 
+#include "chem/chem_error.h"
 #include "core/fixed_text.h"
 #include "ui/entry_field.h"
 
 namespace chem {
 
 void ShowBadFormula(ui::Console& c, std::string_view formula, std::string_view message) {
-  ui::ErrorWindow(
-      c, 20, 16, 68, 22, " Bad formula ",
-      {" Cannot interpret chemical formula " + std::string(formula), " " + std::string(message)},
-      false);
+  const core::ErrorText w = DescribeError(FormulaError(formula, message));
+  ui::ErrorWindow(c, 20, 16, 68, 22, w.title, w.rows, false);
 }
 
 bool ParseFormula(ui::Console& c, std::string_view formula, double factor, ElementCounts& counts) {

@@ -1,10 +1,10 @@
 #include "tasks/reaction_tasks.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
 #include "chem/balance.h"
+#include "chem/chem_error.h"
 #include "chem/equation.h"
 #include "core/fixed_text.h"
 #include "tasks/formula_tasks.h"
@@ -13,8 +13,8 @@
 namespace chem {
 namespace {
 
-// Copies what the parser settles into the program-wide reaction; the data
-// fields of its terms belong to the data lookup.
+// Copies what the parser settles into the program-wide reaction; the
+// diluents are FindDiluents' business.
 void TakeParsedTerms(const Reaction& parsed, Reaction& reaction) {
   reaction.reactantCount = parsed.reactantCount;
   reaction.productCount = parsed.productCount;
@@ -32,12 +32,12 @@ void TakeParsedTerms(const Reaction& parsed, Reaction& reaction) {
 
 int ShowBadEquation(ui::Console& c, std::string_view equation, int markerCount,
                     std::string_view message) {
-  ui::OpenWindow(c, 8, 13, 74, 20, " Bad reaction equation ");
+  const core::ErrorText w = DescribeError(ChemError{
+      ChemError::Kind::kBadEquation, std::string(equation), std::string(message), markerCount, 0});
+  ui::OpenWindow(c, 8, 13, 74, 20, w.title);
   ui::SetColours(c, ui::kLightRed, ui::kYellow, true);
   ui::WriteLn(c);
-  ui::WriteLn(c, "  " + std::string(equation));
-  ui::WriteLn(c, std::string(static_cast<std::size_t>(std::max(markerCount, 0)), ' ') +
-                     std::string(message));
+  for (const std::string& row : w.rows) ui::WriteLn(c, row);
   ui::GotoXY(c, 13, 5);
   c.screen.SetTextColor(ui::kWhite);
   ui::WriteLn(c, " Press <esc> to exit, <enter> to resume ");
@@ -47,13 +47,9 @@ int ShowBadEquation(ui::Console& c, std::string_view equation, int markerCount,
 }
 
 void ShowUnbalanced(ui::Console& c, std::string_view symbol, double sum) {
-  ui::ErrorWindow(c, 12, 12, 68, 22, " Reaction equation unbalanced ",
-                  {" The reaction equation is unbalanced or invalid",
-                   " for element " + std::string(symbol) + ", sum of coefficients " +
-                       core::FixedText(sum, 5, 2),
-                   " Your options are : ", " A) Enter a balanced or correct reaction",
-                   " B) Disable balance check in setup menu"},
-                  true);
+  const core::ErrorText w =
+      DescribeError(ChemError{ChemError::Kind::kUnbalanced, std::string(symbol), "", 0, sum});
+  ui::ErrorWindow(c, 12, 12, 68, 22, w.title, w.rows, true);
 }
 
 bool CheckElementBalance(ui::Console& c, const Reaction& reaction) {

@@ -44,8 +44,7 @@ enum class InputResult { kConfirmed, kLeave };
 //
 // Leaves: settings.equationText as typed (the demonstration equation when
 // demoEquation is set); on kConfirmed, `reaction` holds the parsed terms
-// (formula and coefficient of terms 1..reactantCount and 1..productCount; the
-// data fields of the terms are left as they were), diluentOf and hasDiluent
+// (formula and coefficient of terms 1..reactantCount and 1..productCount), diluentOf and hasDiluent
 // set and every diluent reactant's coefficient negated, and the cursor stands
 // behind " ok (Y/N) : " in white on green.  On kLeave `reaction` may hold the
 // terms of the last successful parse.

@@ -245,13 +245,11 @@ TEST_F(EquationInputTest, RefusedDiluentIsNegatedOnlyOnceWhenConfirmedLater) {
   EXPECT_EQ(reaction.diluentOf, (std::array<int, kMaxTerms>{0, 1, 0, 0, 0}));
 }
 
-TEST_F(EquationInputTest, ParsedTermsReplaceOnlyFormulaAndCoefficient) {
-  reaction.reactants[0].minusDHf = 12.5;
+TEST_F(EquationInputTest, ParsedTermsReplaceOnlyTheTermsInUse) {
   reaction.products[3].formula = "Old";
   keys.Text("1 Ti + 2 Si = 1 TiSi2").Enter().Key('Y');
   EXPECT_EQ(Run(), InputResult::kConfirmed);
   EXPECT_EQ(reaction.reactants[0].formula, "Ti");
-  EXPECT_EQ(reaction.reactants[0].minusDHf, 12.5);
   EXPECT_EQ(reaction.products[3].formula, "Old");  // beyond productCount
   EXPECT_FALSE(reaction.hasDiluent);
 }
