@@ -3,6 +3,7 @@
 // only and keys come from the script keyboard).
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -23,6 +24,12 @@ class GraphicsHost {
   virtual bool SupportsSixel() const = 0;
   // True when the terminal answered the kitty graphics query.
   virtual bool SupportsKitty() const { return false; }
+  // False when the locale's characters are not UTF-8 (no braille then).
+  virtual bool Utf8() const { return true; }
+  // Called while a key is awaited in graphics mode, after the terminal
+  // changed its size (Columns and Lines are new then); the presenter redraws.
+  // An empty function removes it.
+  virtual void SetResizeHandler(std::function<void()> handler) { (void)handler; }
 };
 
 }  // namespace platform

@@ -9,8 +9,10 @@
 //   1. a window (SDL2) when a display is there (DISPLAY or WAYLAND_DISPLAY
 //      set) and the video system starts; 640x480 scaled by a whole factor;
 //   2. sixel graphics in the terminal when the terminal said it shows them;
-//   3. a character-cell picture (braille dots in the 16 terminal colours)
-//      scaled to the terminal's size.
+//   3. a character-cell picture scaled to the terminal's size: the texts as
+//      characters, the rest braille dots (ASCII without UTF-8) in the 16
+//      terminal colours.
+// The terminal presenters draw the picture again when the terminal is resized.
 // PYROMA_GRAPHICS=window|sixel|cells|none forces one ("none": drawn in memory
 // only).  Without a terminal (tests) the raster is drawn in memory only.
 #pragma once
@@ -58,10 +60,31 @@ std::unique_ptr<Presenter> StartMemoryPresenter();
 // The picture encoders, pure so that they can be tested.
 // A complete sixel image (DCS ... ST) of the raster at one dot a pixel.
 std::string EncodeSixel(const Raster& raster);
-// The raster in braille cells for a terminal of columns x lines: cursor
-// placed on each row, 16-colour SGR codes, UTF-8; fits inside the terminal
-// and keeps the raster's proportions (a cell taken as twice as high as wide).
-std::string RenderCells(const Raster& raster, int columns, int lines);
+// One character cell of a terminal picture.
+struct PictureCell {
+  char32_t ch = U' ';
+  int fg = 15, bg = 0;  // PC colour numbers
+  bool dim = false;     // texture only (grid, strip dots): drawn faint
+  bool text = false;    // a letter of one of the raster's texts
+};
+struct CellPicture {
+  int columns = 0, lines = 0;
+  std::vector<PictureCell> cells;  // row by row
+  const PictureCell& At(int x, int y) const {
+    return cells[static_cast<std::size_t>(y) * columns + x];
+  }
+  std::string Row(int y) const;  // the row's characters, UTF-8
+};
+// The raster for a terminal of columns x lines: its texts as characters at
+// the cells where they stand (a text that would cover another moves to the
+// nearest free line), the rest braille dots, or with utf8 false ASCII
+// characters by density (' . : #').  It fills the terminal unless that
+// would stretch it by more than half again one way; then it is narrowed and
+// centred.
+CellPicture LayoutCells(const Raster& raster, int columns, int lines, bool utf8);
+// The same as the bytes for the terminal: cursor placed on each row,
+// 16-colour SGR codes (faint for texture), UTF-8 when utf8.
+std::string RenderCells(const Raster& raster, int columns, int lines, bool utf8 = true);
 // Key codes for an SDL key (SDL_Keycode value): one code, or 0 and a scan
 // code for cursor and function keys; empty for keys the program has no use for.
 std::vector<int> WindowKeyCodes(int sdlKey, bool shift);

@@ -23,12 +23,21 @@ class SixelPresenter : public Presenter {
   explicit SixelPresenter(GraphicsHost& host) : host_(host) {
     host_.EnterGraphics();
     host_.WriteRaw("\x1b[?25l\x1b[2J");
+    // A terminal clears or reflows its pictures when resized: draw it again.
+    host_.SetResizeHandler([this] {
+      if (!last_) return;
+      host_.WriteRaw("\x1b[2J");
+      shown_ = false;
+      Show(*last_);
+    });
   }
   ~SixelPresenter() override {
+    host_.SetResizeHandler(nullptr);
     host_.WriteRaw("\x1b[2J\x1b[H\x1b[?25h");
     host_.LeaveGraphics();
   }
   void Show(const Raster& raster) override {
+    last_ = &raster;
     if (shown_ && raster.Generation() == generation_) return;
     host_.WriteRaw("\x1b[H" + EncodeSixel(raster));
     shown_ = true;
@@ -37,6 +46,7 @@ class SixelPresenter : public Presenter {
 
  private:
   GraphicsHost& host_;
+  const Raster* last_ = nullptr;  // the mode's raster, which outlives us
   bool shown_ = false;
   std::uint64_t generation_ = 0;
 };

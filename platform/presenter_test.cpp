@@ -17,12 +17,16 @@ class FakeHost : public GraphicsHost {
     ++writes;
     last = std::string(bytes);
   }
-  int Columns() const override { return 80; }
-  int Lines() const override { return 24; }
+  int Columns() const override { return columns; }
+  int Lines() const override { return lines; }
   bool SupportsSixel() const override { return sixel; }
+  bool Utf8() const override { return utf8; }
+  void SetResizeHandler(std::function<void()> handler) override { resized = std::move(handler); }
   std::string log, last;
   int writes = 0;
-  bool sixel = false;
+  int columns = 80, lines = 24;
+  bool sixel = false, utf8 = true;
+  std::function<void()> resized;
 };
 
 TEST(Presenter, KindNamesOfTheEnvironmentVariable) {
@@ -60,17 +64,105 @@ TEST(Presenter, CellPictureOfATinyRaster) {
   r.PutPixel(0, 0, 15);
   r.PutPixel(3, 7, 12);
   EXPECT_EQ(RenderCells(r, 2, 2),
-            "\x1b[1;1H\x1b[97;40m\xe2\xa0\x81\x1b[30;40m \x1b[0m"
-            "\x1b[2;1H\x1b[30;40m \x1b[91;40m\xe2\xa2\x80\x1b[0m");
+            "\x1b[1;1H\x1b[0;97;40m\xe2\xa0\x81\x1b[0;30;40m \x1b[0m"
+            "\x1b[2;1H\x1b[0;30;40m \x1b[0;91;40m\xe2\xa2\x80\x1b[0m");
 }
 
-TEST(Presenter, CellPictureFitsTheTerminalAndKeepsItsShape) {
-  Raster r;  // 640x480
-  std::string s = RenderCells(r, 80, 24);
-  // 5 pixels a dot: 128x96 dots, 64x24 cells, centred in 80 columns.
-  EXPECT_NE(s.find("\x1b[24;9H"), std::string::npos);
-  EXPECT_EQ(s.find("\x1b[25;"), std::string::npos);
-  EXPECT_EQ(s.find("\x1b[1;9H"), 0u);
+TEST(Presenter, CellPictureFillsTheTerminalUnlessThatStretchesItTooFar) {
+  struct Case {
+    int columns, lines;
+    int left, width, height;  // the cells the picture covers
+  };
+  const Case cases[] = {
+      {80, 25, 0, 80, 25},     // 4 x 4.8 pixels a dot
+      {200, 60, 0, 200, 60},   // 1.6 x 2
+      {300, 60, 30, 240, 60},  // narrowed to half again as high as wide
+      {80, 50, 0, 80, 45},     // shortened likewise
+  };
+  Raster r;
+  r.SetFillStyle(FillPattern::kSolid, 15);
+  r.Bar(0, 0, r.MaxX(), r.MaxY());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.lines));
+    const CellPicture pic = LayoutCells(r, c.columns, c.lines, true);
+    int left = -1, right = -1, bottom = -1;
+    for (int y = 0; y < pic.lines; ++y)
+      for (int x = 0; x < pic.columns; ++x)
+        if (pic.At(x, y).ch != U' ') {
+          if (left < 0 || x < left) left = x;
+          right = std::max(right, x);
+          bottom = std::max(bottom, y);
+        }
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(right - left + 1, c.width);
+    EXPECT_EQ(bottom + 1, c.height);
+  }
+}
+
+TEST(Presenter, CellPictureWritesTextsAsCharactersWithoutTheirDots) {
+  Raster r(160, 100);  // 1 x 1 pixels a dot at 80x25: 2x4 pixels a cell
+  r.SetBackground(8);
+  r.SetColour(14);
+  r.MoveTo(40, 20);        // its first letter at (56, 20): cell (28, 6)
+  r.OutText("  Tm 3058");  // the blanks in front take no cells
+  r.MoveTo(56, 22);        // on the same line as the first: moves to the next
+  r.OutText("AB");
+  r.SetColour(15);
+  r.Line(0, 99, 159, 99);  // the bottom line, in braille
+  const CellPicture pic = LayoutCells(r, 80, 25, true);
+  EXPECT_EQ(pic.Row(6).substr(28, 7), "Tm 3058");
+  EXPECT_EQ(pic.At(28, 6).fg, 14);
+  EXPECT_EQ(pic.At(28, 6).bg, 8);
+  EXPECT_TRUE(pic.At(28, 6).text);
+  EXPECT_FALSE(pic.At(27, 6).text);
+  EXPECT_EQ(pic.Row(7).substr(28, 2), "AB");
+  // No dots of the letters anywhere: only the bottom line is drawn.
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 80; ++x)
+      if (!pic.At(x, y).text) {
+        EXPECT_EQ(pic.At(x, y).ch, U' ') << x << "," << y;
+      }
+  EXPECT_EQ(pic.At(0, 24).ch, U'\u28c0');  // the lowest two dots
+}
+
+TEST(Presenter, CellPictureWithoutUtf8UsesAsciiByDensity) {
+  struct Case {
+    std::vector<std::pair<int, int>> dots;  // in one 2x4 cell
+    char32_t ch;
+  };
+  const Case cases[] = {
+      {{}, U' '},
+      {{{0, 0}}, U'\''},
+      {{{1, 1}, {0, 0}}, U'\''},
+      {{{0, 3}}, U'.'},
+      {{{0, 0}, {1, 3}}, U'.'},
+      {{{0, 0}, {0, 1}, {0, 2}}, U':'},
+      {{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}}, U'#'},
+  };
+  for (const Case& c : cases) {
+    Raster r(2, 4);
+    for (auto [x, y] : c.dots) r.PutPixel(x, y, 15);
+    const CellPicture pic = LayoutCells(r, 1, 1, false);
+    EXPECT_EQ(pic.At(0, 0).ch, c.ch) << c.dots.size();
+  }
+  Raster r(16, 4);
+  r.OutText("A\x82");  // CP437 e-acute
+  EXPECT_EQ(LayoutCells(r, 8, 1, false).Row(0).substr(0, 2), "Ae");
+  EXPECT_EQ(LayoutCells(r, 8, 1, true).Row(0).substr(0, 3), "A\xc3\xa9");
+}
+
+TEST(Presenter, CellPictureDrawsTheGridFaintAndTheCurveBright) {
+  Raster r(160, 100);
+  r.SetColour(7);
+  r.Line(0, 10, 159, 10);
+  r.SetColour(15);
+  r.Line(0, 50, 159, 50);
+  const CellPicture pic = LayoutCells(r, 80, 25, true);
+  EXPECT_TRUE(pic.At(3, 2).dim);
+  EXPECT_EQ(pic.At(3, 2).fg, 7);
+  EXPECT_FALSE(pic.At(3, 12).dim);
+  EXPECT_EQ(pic.At(3, 12).fg, 15);
+  EXPECT_NE(RenderCells(r, 80, 25).find("\x1b[0;2;37;40m"), std::string::npos);
 }
 
 TEST(Presenter, WindowKeysBecomeKeyboardCodes) {
@@ -106,6 +198,39 @@ TEST(Presenter, TerminalPresentersBorrowTheTerminalAndSkipUnchangedFrames) {
     EXPECT_EQ(host.last.substr(0, 5), "\x1b[H\x1bP");
   }
   EXPECT_EQ(host.log, "[enter][leave]");
+}
+
+TEST(Presenter, TerminalPresentersDrawAgainAtTheNewSizeAfterAResize) {
+  using Start = std::unique_ptr<Presenter> (*)(GraphicsHost&);
+  const std::pair<const char*, Start> presenters[] = {
+      {"sixel", StartSixelPresenter},
+      {"cells", StartCellsPresenter},
+  };
+  Raster r;
+  r.SetColour(15);
+  r.Line(0, 479, 639, 479);
+  for (const auto& [name, start] : presenters) {
+    SCOPED_TRACE(name);
+    FakeHost host;
+    {
+      auto p = start(host);
+      ASSERT_TRUE(static_cast<bool>(host.resized));
+      p->Show(r);
+      const std::string before = host.last;
+      const int writes = host.writes;
+      host.columns = 200;
+      host.lines = 60;
+      host.resized();
+      EXPECT_GT(host.writes, writes);
+      if (std::string(name) == "cells") {
+        EXPECT_NE(host.last.find("\x1b[60;1H"), std::string::npos);  // the new last line
+        EXPECT_NE(host.last, before);
+      } else {
+        EXPECT_EQ(host.last, before);  // the same picture, sent again
+      }
+    }
+    EXPECT_FALSE(static_cast<bool>(host.resized));  // no presenter left to call
+  }
 }
 
 TEST(GraphicsMode, EnterResetsTheRasterAndReportsAPresenterThatCannotStart) {

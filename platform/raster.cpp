@@ -52,6 +52,7 @@ void Raster::Reset() {
   clip_ = true;
   curX_ = 0;
   curY_ = 0;
+  texts_.clear();
   ++generation_;
 }
 
@@ -79,9 +80,16 @@ void Raster::ClearViewport() {
   for (int y = vy1_; y <= vy2_; ++y)
     std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + vx1_, vx2_ - vx1_ + 1,
                 0);
+  ForgetTexts(vx1_, vy1_, vx2_, vy2_);
   curX_ = 0;
   curY_ = 0;
   ++generation_;
+}
+
+void Raster::ForgetTexts(int x1, int y1, int x2, int y2) {
+  std::erase_if(texts_, [&](const RasterText& t) {
+    return t.x >= x1 && t.x <= x2 && t.y >= y1 && t.y <= y2;
+  });
 }
 
 void Raster::Plot(int x, int y, int colour) {
@@ -191,6 +199,7 @@ void Raster::Bar(int x1, int y1, int x2, int y2) {
   y1 = std::max(y1, loy);
   x2 = std::min(x2, hix);
   y2 = std::min(y2, hiy);
+  if (x1 <= x2 && y1 <= y2) ForgetTexts(x1 + vx1_, y1 + vy1_, x2 + vx1_, y2 + vy1_);
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) {
       bool on = fillPattern_ == FillPattern::kSolid || CloseDotsOn(x + vx1_, y + vy1_);
@@ -218,6 +227,18 @@ void Raster::Circle(int cx, int cy, int radius) {
 }
 
 void Raster::OutText(std::string_view text) {
+  const long ax = static_cast<long>(curX_) + vx1_, ay = static_cast<long>(curY_) + vy1_;
+  // Kept when its anchor is shown: inside the raster and, clipping, the viewport.
+  const bool shown = ax >= 0 && ay >= 0 && ax < width_ && ay < height_ &&
+                     (!clip_ || (ax >= vx1_ && ax <= vx2_ && ay >= vy1_ && ay <= vy2_));
+  if (shown && !text.empty()) {
+    RasterText t{static_cast<int>(ax), static_cast<int>(ay), std::string(text), colour_};
+    auto same = std::find_if(texts_.begin(), texts_.end(),
+                             [&](const RasterText& o) { return o.x == t.x && o.y == t.y; });
+    if (same != texts_.end()) texts_.erase(same);
+    texts_.push_back(std::move(t));
+    ++generation_;
+  }
   for (char ch : text) {
     const Glyph& g = GlyphOf(static_cast<unsigned char>(ch));
     for (int row = 0; row < 8; ++row)

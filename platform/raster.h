@@ -30,6 +30,16 @@ struct Rgb {
 const std::array<Rgb, 16>& StandardPalette();
 
 enum class LineStyle { kSolid, kDotted };
+
+// A text as OutText drew it: top-left corner in absolute pixels, the drawing
+// colour.  Presenters that cannot show the 8x8 font legibly (character cells)
+// write these as characters instead.
+struct RasterText {
+  int x = 0, y = 0;
+  std::string text;
+  int colour = 15;
+  bool operator==(const RasterText&) const = default;
+};
 enum class FillPattern { kSolid, kCloseDots };
 
 class Raster {
@@ -85,6 +95,11 @@ class Raster {
   // blank bits stay as they are); the position moves 8 pixels a character.
   void OutText(std::string_view text);
 
+  // The texts drawn and not cleared since: one per anchor (a text drawn again
+  // where one stands replaces it); a clear of the viewport or a bar removes
+  // those anchored inside it, Reset all of them.  In drawing order.
+  const std::vector<RasterText>& Texts() const { return texts_; }
+
   // For tests: the shown colours of a rectangle as rows of hex digits.
   std::string DigitTable(int x1, int y1, int x2, int y2) const;
   // FNV-1a over the size and the shown colours: a fingerprint of the picture.
@@ -101,6 +116,7 @@ class Raster {
  private:
   void Plot(int x, int y, int colour);  // viewport-relative, clipped as set
   void DrawLine(int x1, int y1, int x2, int y2);
+  void ForgetTexts(int x1, int y1, int x2, int y2);  // absolute, inclusive
 
   int width_, height_;
   std::vector<std::uint8_t> pixels_;
@@ -111,6 +127,7 @@ class Raster {
   bool clip_ = true;
   int curX_ = 0, curY_ = 0;
   std::uint64_t generation_ = 0;
+  std::vector<RasterText> texts_;
 };
 
 }  // namespace platform

@@ -141,6 +141,36 @@ TEST(Raster, TextIsTopLeftAnchoredTransparentAndAdvancesThePosition) {
   EXPECT_EQ(Table(clipped), "00EEEEE000E0\n0000E0000000\n000000000000\n");
 }
 
+TEST(Raster, KeepsTheTextsShownUntilTheyAreDrawnOverOrCleared) {
+  Raster r(200, 100);
+  r.SetViewport(50, 10, 199, 99, true);
+  r.SetColour(14);
+  r.MoveTo(5, 5);
+  r.OutText("old");
+  r.MoveTo(5, 5);
+  r.OutText("new");  // the same place: replaces
+  r.MoveTo(-40, 20);
+  r.OutText("cut");  // left of a clipping viewport: not shown, not kept
+  r.SetViewport(50, 10, 199, 99, false);
+  r.MoveTo(-40, 20);
+  r.OutText("1250");  // outside a viewport that does not clip: shown
+  r.MoveTo(20, 60);
+  r.OutText("T(ad)");
+  const std::vector<RasterText> drawn = {
+      {55, 15, "new", 14}, {10, 30, "1250", 14}, {70, 70, "T(ad)", 14}};
+  EXPECT_EQ(r.Texts(), drawn);
+
+  r.SetViewport(50, 10, 199, 99, true);
+  r.ClearViewport();  // the plot area drawn again: its texts go, the margin's stay
+  EXPECT_EQ(r.Texts(), std::vector<RasterText>({{10, 30, "1250", 14}}));
+  r.SetViewport(0, 0, 199, 99, true);
+  r.Bar(0, 25, 20, 40);
+  EXPECT_TRUE(r.Texts().empty());
+  r.OutText("x");
+  r.Reset();
+  EXPECT_TRUE(r.Texts().empty());
+}
+
 TEST(Font, PrintableGlyphsAreDistinctAndOthersAreABox) {
   for (int a = 33; a <= 126; ++a) {
     EXPECT_NE(GlyphOf(static_cast<unsigned char>(a)), GlyphOf(' ')) << "code " << a;

@@ -485,6 +485,7 @@ int Terminal::ReadKeyCode() {
       return code;
     }
     Present();
+    ApplyGraphicsResize();
     ReadInput(-1);
   }
 }
@@ -494,10 +495,20 @@ bool Terminal::KeyPressed() {
   CheckBreak();
   if (!queue_.empty()) return true;
   Present();
+  ApplyGraphicsResize();
   ReadInput(0);
   CheckBreak();
-  if (gResized) Present();
+  if (gResized) {
+    Present();
+    ApplyGraphicsResize();
+  }
   return !queue_.empty();
+}
+
+void Terminal::ApplyGraphicsResize() {
+  if (!graphics_ || restored_ || !gResized) return;
+  ApplyResize();
+  if (resizeHandler_) resizeHandler_();
 }
 
 void Terminal::EnterGraphics() {
@@ -511,6 +522,7 @@ void Terminal::EnterGraphics() {
 
 void Terminal::LeaveGraphics() {
   if (restored_ || !graphics_) return;
+  resizeHandler_ = nullptr;
   std::fflush(stdout);
   graphics_ = false;
   curs_set(1);

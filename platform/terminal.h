@@ -74,6 +74,10 @@ class Terminal final : public Keyboard, public GraphicsHost {
   int Lines() const override { return lines_; }
   bool SupportsSixel() const override { return sixel_; }
   bool SupportsKitty() const override { return kitty_; }
+  bool Utf8() const override { return utf8_; }
+  void SetResizeHandler(std::function<void()> handler) override {
+    resizeHandler_ = std::move(handler);
+  }
 
  private:
   Terminal(Screen& screen, struct screen* curses);
@@ -82,6 +86,9 @@ class Terminal final : public Keyboard, public GraphicsHost {
   void PresentIfStale();
   void MeasureSize();  // columns_, lines_ and tooSmall_ from curses
   void ApplyResize();
+  // In graphics mode a resize is the presenter's to draw: Present draws
+  // nothing there, and the mark left standing would end every wait at once.
+  void ApplyGraphicsResize();
   void DrawNotice();
   void DrawCell(int x, int y, Cell c);
   // Waits up to timeoutMs (-1: until something happens) for bytes, reads and
@@ -96,6 +103,7 @@ class Terminal final : public Keyboard, public GraphicsHost {
   Screen& screen_;
   struct screen* curses_;
   std::function<void()> breakHandler_;
+  std::function<void()> resizeHandler_;
   bool restored_ = false;
   bool handlingBreak_ = false;
   bool graphics_ = false;
