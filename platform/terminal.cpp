@@ -185,6 +185,17 @@ void RunRestoreAtExit() {
   RunRestoreHook();
 }
 
+// True when the terminal that TERM names has cursor addressing.  An unknown
+// TERM counts as able here: curses refuses it with its own message.
+bool CanAddressCursor() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return true;
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool able = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  return able;
+}
+
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::Create(Screen& screen, std::string* error) {
@@ -196,6 +207,16 @@ std::unique_ptr<Terminal> Terminal::Create(Screen& screen, std::string* error) {
     return fail("PYROMA needs a terminal: standard input and output must be a terminal");
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) != 0) return fail("PYROMA cannot read the terminal's modes");
+
+  // Windows and menus need the cursor placed anywhere; a terminal that
+  // cannot do that (TERM=dumb, an editor's shell buffer) would show a stream
+  // of overwritten lines.  Asked before curses takes anything over.
+  if (!CanAddressCursor()) {
+    const char* term = std::getenv("TERM");
+    const std::string line = std::string("TERM=") + (term ? term : "") +
+                             " cannot place the cursor; use the command line: pyroma --help";
+    return fail(line.c_str());
+  }
 
   // Only the character type: numbers must keep their '.' whatever the locale.
   std::setlocale(LC_CTYPE, "");

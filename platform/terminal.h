@@ -41,8 +41,9 @@ class Terminal final : public Keyboard, public GraphicsHost {
  public:
   // Takes over the terminal on standard input and output and installs the
   // screen's operation hook.  Returns null, with a one-line reason in
-  // *error, when either is not a terminal or curses cannot start (unknown
-  // TERM); nothing is changed then.  `screen` must outlive the Terminal.
+  // *error, when either is not a terminal, the terminal cannot place the
+  // cursor (the line names the command line instead), or curses cannot start (unknown TERM);
+  // nothing is changed then.  `screen` must outlive the Terminal.
   static std::unique_ptr<Terminal> Create(Screen& screen, std::string* error);
 
   ~Terminal() override;  // Restore()
