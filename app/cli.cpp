@@ -3,6 +3,7 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <iostream>
 
 #include "app/cli_commands.h"
@@ -241,6 +242,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 int RunCommandLine(int argc, char** argv) {
+  // A reader that has closed the pipe (pyroma db export | head) ends the
+  // command quietly, as it ends any filter, even where the parent ignored it.
+  std::signal(SIGPIPE, SIG_DFL);
   std::vector<std::string> args(argv, argv + argc);
   return RunCommandLine(args, std::cout, std::cerr);
 }

@@ -3,9 +3,11 @@
 // imported as scripts/run.sh imports it, and a standard output that fails.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,6 +118,107 @@ TEST_F(CliBinaryTest, AStandardOutputThatCannotBeWrittenIsAnIoError) {
     EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.err, "pyroma: cannot write the standard output\n");
   }
+}
+
+// A data file of many records: the sample's records over and over.
+void WriteManyRecords(const fs::path& path, int copies) {
+  const std::string one = ReadFile(TestData("sample.TRD"));
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 0; i < copies; ++i) out << one;
+}
+
+TEST_F(CliBinaryTest, ADashNamesTheStandardOutput) {
+  WriteManyRecords(dir_ / "THERMO.TRD", 1);
+  const std::string csv = Run({"db", "export"}).out;
+  ASSERT_TRUE(csv.starts_with("formula,")) << csv;
+  Outcome dash = Run({"db", "export", "--csv", "-"});
+  EXPECT_EQ(dash.code, 0) << dash.err;
+  EXPECT_EQ(dash.out, csv);
+  Outcome series = Run({"series", "heat", "--csv", "-", kDemo});
+  EXPECT_EQ(series.code, 0) << series.err;
+  EXPECT_TRUE(series.out.starts_with("point,temperature_K,heat_kcal\n")) << series.out;
+  EXPECT_FALSE(fs::exists(dir_ / "-"));
+}
+
+// pyroma ... | head: the reader goes away after a few bytes; the command ends
+// without a word, also when its parent had SIGPIPE ignored.
+TEST_F(CliBinaryTest, AClosedPipeEndsTheCommandQuietly) {
+  WriteManyRecords(dir_ / "THERMO.TRD", 3000);
+  const std::vector<std::string> commands[] = {
+      {"db", "export"}, {"db", "export", "--csv", "-"}, {"db", "list"}};
+  for (bool ignored : {false, true}) {
+    for (const std::vector<std::string>& args : commands) {
+      SCOPED_TRACE(args.back() + (ignored ? ", SIGPIPE ignored" : ""));
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      std::vector<std::string> argvText = {PYROMA_BINARY};
+      argvText.insert(argvText.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& a : argvText) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      const fs::path err = dir_ / ".err";
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (e < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(127);
+        ::dup2(fds[1], 1);
+        ::dup2(e, 2);
+        ::close(fds[0]);
+        ::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+      }
+      ::close(fds[1]);
+      char head[100];
+      ASSERT_GT(::read(fds[0], head, sizeof head), 0);
+      ::close(fds[0]);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) ||
+                  (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+          << status;
+      EXPECT_EQ(ReadFile(err), "");
+    }
+  }
+}
+
+// A FIFO named for the CSV is written through and stays a FIFO.
+TEST_F(CliBinaryTest, ExportIntoAFifoWritesThrough) {
+  WriteManyRecords(dir_ / "THERMO.TRD", 1000);
+  const std::string csv = Run({"db", "export"}).out;
+  const fs::path fifo = dir_ / "out.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path got = dir_ / "got.csv";
+  // The reader is there before the command starts: a FIFO without one is
+  // refused at once.  Until the first bytes come, an end of file only means
+  // that no writer has opened it yet.
+  const int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(in, 0);
+  pid_t reader = ::fork();
+  if (reader == 0) {
+    ::fcntl(in, F_SETFL, 0);
+    int out = ::open(got.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char buf[4096];
+    bool started = false;
+    for (;;) {
+      ssize_t n = ::read(in, buf, sizeof buf);
+      if (n < 0) ::_exit(1);
+      if (n == 0 && started) ::_exit(0);
+      if (n == 0) {
+        ::usleep(1000);
+        continue;
+      }
+      started = true;
+      if (::write(out, buf, static_cast<std::size_t>(n)) != n) ::_exit(1);
+    }
+  }
+  ::close(in);
+  Outcome o = Run({"db", "export", "--csv", "out.fifo"});
+  int status = 0;
+  ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(ReadFile(got) == csv);
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(CliBinaryTest, BatchFromStandardInput) {

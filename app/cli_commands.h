@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -114,9 +115,22 @@ bool CheckReadable(const std::string& path, std::ostream& err);
 // The whole file at path, after CheckReadable; false with the message on err.
 bool ReadInputFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::ostream& err);
 
-// Writes text to path through a temporary file and a rename, or to out when
-// path is empty.  False (message on err) when it cannot be written.
+// True for the names that stand for the standard output: none, or "-".
+bool IsStandardOutput(std::string_view path);
+
+// Writes text to path through a temporary file and a rename (a device or
+// FIFO written through), or to out when IsStandardOutput(path).  False
+// (message on err) when it cannot be written.
 bool WriteOutput(const std::string& path, std::string_view text, Streams io);
+
+// The same for output made piece by piece, so that it is never held whole:
+// `produce` hands each piece to its emit function and returns false after
+// writing its own message to err (the output is then not completed, a file
+// not replaced).  emit returns false when the output cannot take more; the
+// producer then stops and returns true, and the output's error is reported.
+using Emit = std::function<bool(std::string_view)>;
+bool WriteOutputStreamed(const std::string& path, Streams io,
+                         const std::function<bool(const Emit&)>& produce);
 
 // True when out still holds no error after a flush; otherwise says so on err.
 bool FlushedOk(Streams io);

@@ -1,5 +1,6 @@
 // pyroma weight and pyroma db list|export|import: the formula scanner and the
 // data-file codecs of the dialogs, with text and CSV in and out.
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -17,17 +18,56 @@
 namespace app::cli {
 namespace {
 
-// The whole records of a data file in calorie units, as the file holds them;
-// a tail shorter than a record is left out, as the program always reads it.
-bool ReadRecords(const std::string& path, std::vector<db::ThermoRecord>& records, Streams io) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadInputFile(path, bytes, io.err)) return false;
-  records.clear();
-  for (std::size_t at = 0; at + db::kRecordSize <= bytes.size(); at += db::kRecordSize) {
-    records.push_back(db::DecodeRecord(bytes.data() + at));
+// The records of a data file in calorie units, as the file holds them, read
+// a block at a time so that no command holds the whole file; a tail shorter
+// than a record is left out, as the program always reads it.
+class DataFileRecords {
+ public:
+  // False with the message on err when the file cannot be opened.
+  bool Open(const std::string& path, std::ostream& err) {
+    path_ = path;
+    if (platform::IoStatus s = platform::OpenFile(path, platform::OpenMode::kRead, &file_); !s) {
+      err << CannotOpenText(path, s);
+      return false;
+    }
+    std::uint64_t size = 0;
+    if (platform::IoStatus s = file_.Size(&size); !s) {
+      err << IoErrorText(s, path);
+      return false;
+    }
+    count_ = size / db::kRecordSize;
+    return true;
   }
-  return true;
-}
+  // The next record; false at the end, or on a read error with the message
+  // on err (failed() then tells).
+  bool Next(db::ThermoRecord* r, std::ostream& err) {
+    if (at_ == inBlock_) {
+      if (next_ == count_) return false;
+      const std::uint64_t n = std::min<std::uint64_t>(kBlockRecords, count_ - next_);
+      block_.resize(static_cast<std::size_t>(n) * db::kRecordSize);
+      if (platform::IoStatus s = file_.ReadExactAt(next_ * db::kRecordSize, block_); !s) {
+        err << IoErrorText(s, path_);
+        failed_ = true;
+        return false;
+      }
+      next_ += n;
+      inBlock_ = static_cast<std::size_t>(n);
+      at_ = 0;
+    }
+    *r = db::DecodeRecord(block_.data() + at_++ * db::kRecordSize);
+    return true;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  static constexpr std::uint64_t kBlockRecords = 1024;
+  std::string path_;
+  platform::File file_;
+  std::uint64_t count_ = 0, next_ = 0;
+  std::vector<std::uint8_t> block_;
+  std::size_t inBlock_ = 0, at_ = 0;
+  bool failed_ = false;
+};
 
 // The line on which each record after the header starts, for a text that
 // RecordsFromCsv has accepted: blank lines are skipped and a quoted field may
@@ -109,21 +149,31 @@ int RunWeight(const std::vector<std::string>& formulas, bool json, Streams io) {
 }
 
 int RunDbList(const std::string& dataFile, bool joule, Streams io) {
-  std::vector<db::ThermoRecord> records;
-  if (!ReadRecords(dataFile, records, io)) return kExitIoError;
+  DataFileRecords records;
+  if (!records.Open(dataFile, io.err)) return kExitIoError;
   for (const std::string& line : db::ListHeader(!joule)) io.out << line << "\n";
   int n = 0;
-  for (db::ThermoRecord& r : records) {
+  db::ThermoRecord r;
+  while (io.out && records.Next(&r, io.err)) {
     if (joule) db::ConvertEnergyUnits(r, db::UnitDirection::kToJoule);
     io.out << Utf8(db::ListLine(++n, r)) << "\n";
   }
+  if (records.failed()) return kExitIoError;
   return FlushedOk(io) ? kExitResult : kExitIoError;
 }
 
 int RunDbExport(const std::string& dataFile, const std::string& csvFile, Streams io) {
-  std::vector<db::ThermoRecord> records;
-  if (!ReadRecords(dataFile, records, io)) return kExitIoError;
-  return WriteOutput(csvFile, db::RecordsToCsv(records), io) ? kExitResult : kExitIoError;
+  DataFileRecords records;
+  if (!records.Open(dataFile, io.err)) return kExitIoError;
+  const bool ok = WriteOutputStreamed(csvFile, io, [&](const Emit& emit) {
+    if (!emit(std::string(db::kRecordCsvHeader) + "\n")) return true;
+    db::ThermoRecord r;
+    while (records.Next(&r, io.err)) {
+      if (!emit(db::RecordToCsvLine(r) + "\n")) return true;
+    }
+    return !records.failed();
+  });
+  return ok ? kExitResult : kExitIoError;
 }
 
 int RunDbImport(const std::string& csvFile, const std::string& outFile, bool force, Streams io) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -136,8 +137,12 @@ bool ReadInputFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
   return true;
 }
 
+bool IsStandardOutput(std::string_view path) {
+  return path.empty() || path == "-";
+}
+
 bool WriteOutput(const std::string& path, std::string_view text, Streams io) {
-  if (path.empty()) {
+  if (IsStandardOutput(path)) {
     io.out << text;
     return FlushedOk(io);
   }
@@ -149,6 +154,47 @@ bool WriteOutput(const std::string& path, std::string_view text, Streams io) {
     return false;
   }
   return true;
+}
+
+bool WriteOutputStreamed(const std::string& path, Streams io,
+                         const std::function<bool(const Emit&)>& produce) {
+  if (IsStandardOutput(path)) {
+    const bool produced = produce([&io](std::string_view piece) {
+      io.out << piece;
+      return static_cast<bool>(io.out);
+    });
+    if (!FlushedOk(io)) return false;
+    return produced;
+  }
+  // Pieces are gathered into blocks of this size before they are written.
+  constexpr std::size_t kBlock = 1 << 18;
+  bool produced = true;
+  platform::IoStatus written;
+  const platform::IoStatus s = platform::ReplaceFile(path, [&](platform::File& file) {
+    std::string block;
+    std::uint64_t offset = 0;
+    auto flush = [&] {
+      if (block.empty() || !written) return static_cast<bool>(written);
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
+      written = file.WriteAt(offset, std::span<const std::uint8_t>(bytes, block.size()));
+      offset += block.size();
+      block.clear();
+      return static_cast<bool>(written);
+    };
+    produced = produce([&](std::string_view piece) {
+      block += piece;
+      return block.size() < kBlock || flush();
+    });
+    if (produced) flush();
+    if (!written) return written;
+    // Not an I/O error of the output: the producer has said what went wrong.
+    return produced ? platform::IoStatus::Ok() : platform::IoStatus::Fail(ECANCELED, "writing");
+  });
+  if (!s && produced) {
+    io.err << IoErrorText(s, path);
+    return false;
+  }
+  return produced && s;
 }
 
 bool FlushedOk(Streams io) {
