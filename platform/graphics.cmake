@@ -1,7 +1,7 @@
 # The graphics layer: the raster, our 8x8 font, PNG files and the presenters
-# (SDL2 window, sixel, character cells).  SDL2 is loaded at run time when a
-# window opens: only its headers are needed here, and the program does not
-# link it.
+# (SDL2 window, kitty graphics, sixel, character cells).  SDL2 is loaded at
+# run time when a window opens: only its headers are needed here, and the
+# program does not link it.
 find_package(SDL2 REQUIRED)
 find_package(PNG REQUIRED)
 target_sources(pyroma_platform PRIVATE
@@ -10,6 +10,7 @@ target_sources(pyroma_platform PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/png_writer.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_sixel.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/presenter_kitty.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_cells.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_window.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/sdl_api.cpp)

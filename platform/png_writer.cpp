@@ -38,6 +38,29 @@ bool WriteRgbPng(const RgbImage& image, const std::string& path, std::string& er
   return true;
 }
 
+std::string EncodePng(const Raster& raster) {
+  const RgbImage image = ToRgb(raster);
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  // First the size, then the bytes.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return {};
+  }
+  std::string out(size, '\0');
+  if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return {};
+  }
+  out.resize(size);
+  return out;
+}
+
 bool WritePng(const Raster& raster, const std::string& path, std::string& error) {
   return WriteRgbPng(ToRgb(raster), path, error);
 }

@@ -22,6 +22,9 @@ struct RgbImage {
 };
 bool WriteRgbPng(const RgbImage& image, const std::string& path, std::string& error);
 bool ReadPng(const std::string& path, RgbImage& image, std::string& error);
+// The raster as the bytes of an 8-bit RGB PNG file (for terminals that take
+// pictures as PNG); empty when libpng fails.
+std::string EncodePng(const Raster& raster);
 
 // The raster in its shown colours.
 RgbImage ToRgb(const Raster& raster);

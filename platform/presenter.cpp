@@ -14,6 +14,7 @@ class MemoryPresenter : public Presenter {
 
 PresenterKind ParsePresenterKind(std::string_view text) {
   if (text == "window") return PresenterKind::kWindow;
+  if (text == "kitty") return PresenterKind::kKitty;
   if (text == "sixel") return PresenterKind::kSixel;
   if (text == "cells") return PresenterKind::kCells;
   if (text == "none") return PresenterKind::kNone;
@@ -67,6 +68,8 @@ GraphicsMode::Starter AutoStarter(GraphicsHost* host, PresenterKind forced) {
     switch (forced) {
       case PresenterKind::kWindow:
         return StartWindowPresenter(error);
+      case PresenterKind::kKitty:
+        return StartKittyPresenter(*host);
       case PresenterKind::kSixel:
         return StartSixelPresenter(*host);
       case PresenterKind::kCells:
@@ -78,6 +81,7 @@ GraphicsMode::Starter AutoStarter(GraphicsHost* host, PresenterKind forced) {
       std::string ignored;  // no window: the terminal serves
       if (auto w = StartWindowPresenter(ignored)) return w;
     }
+    if (host->SupportsKitty()) return StartKittyPresenter(*host);
     if (host->SupportsSixel()) return StartSixelPresenter(*host);
     return StartCellsPresenter(*host);
   };

@@ -8,12 +8,13 @@
 // The presenter is chosen at every entry, in this order:
 //   1. a window (SDL2) when a display is there (DISPLAY or WAYLAND_DISPLAY
 //      set) and the video system starts; 640x480 scaled by a whole factor;
-//   2. sixel graphics in the terminal when the terminal said it shows them;
+//   2. kitty graphics (a PNG) when the terminal answered the kitty query,
+//      else sixel graphics when the terminal said it shows them;
 //   3. a character-cell picture scaled to the terminal's size: the texts as
 //      characters, the rest braille dots (ASCII without UTF-8) in the 16
 //      terminal colours.
 // The terminal presenters draw the picture again when the terminal is resized.
-// PYROMA_GRAPHICS=window|sixel|cells|none forces one ("none": drawn in memory
+// PYROMA_GRAPHICS=window|kitty|sixel|cells|none forces one ("none": drawn in memory
 // only).  Without a terminal (tests) the raster is drawn in memory only.
 #pragma once
 
@@ -43,8 +44,8 @@ class Presenter {
   virtual bool KeyWaiting(Keyboard& terminal) { return terminal.KeyPressed(); }
 };
 
-enum class PresenterKind { kAuto, kWindow, kSixel, kCells, kNone };
-// "window", "sixel", "cells", "none"; anything else (also empty) is kAuto.
+enum class PresenterKind { kAuto, kWindow, kKitty, kSixel, kCells, kNone };
+// "window", "kitty", "sixel", "cells", "none"; anything else (also empty) is kAuto.
 PresenterKind ParsePresenterKind(std::string_view text);
 
 // Each returns null with the reason in error when it cannot start.
@@ -54,12 +55,25 @@ std::unique_ptr<Presenter> StartWindowPresenter(std::string& error);
 // without either (never SDL's offscreen or dummy driver, which show nothing).
 std::string DesktopDrivers();
 std::unique_ptr<Presenter> StartSixelPresenter(GraphicsHost& host);
+std::unique_ptr<Presenter> StartKittyPresenter(GraphicsHost& host);
 std::unique_ptr<Presenter> StartCellsPresenter(GraphicsHost& host);
 std::unique_ptr<Presenter> StartMemoryPresenter();
 
 // The picture encoders, pure so that they can be tested.
 // A complete sixel image (DCS ... ST) of the raster at one dot a pixel.
 std::string EncodeSixel(const Raster& raster);
+// Where a picture of width x height pixels stands in a terminal of columns
+// x lines: as large as fits, its shape kept (a cell taken as twice as high
+// as wide), at the top, centred.
+struct KittyPlace {
+  int left = 0, columns = 1, lines = 1;
+};
+KittyPlace PlaceKittyPicture(int width, int height, int columns, int lines);
+// A PNG as kitty graphics escape strings: transmitted and shown at the
+// cursor over columns x lines cells as picture `id`, quietly, the cursor
+// left where it is; base64 in pieces of at most 4096 characters.
+std::string EncodeKitty(const std::string& png, int id, int columns, int lines);
+
 // One character cell of a terminal picture.
 struct PictureCell {
   char32_t ch = U' ';

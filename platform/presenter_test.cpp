@@ -32,8 +32,9 @@ class FakeHost : public GraphicsHost {
 TEST(Presenter, KindNamesOfTheEnvironmentVariable) {
   const std::pair<const char*, PresenterKind> cases[] = {
       {"window", PresenterKind::kWindow}, {"sixel", PresenterKind::kSixel},
-      {"cells", PresenterKind::kCells},   {"none", PresenterKind::kNone},
-      {"", PresenterKind::kAuto},         {"Window", PresenterKind::kAuto},
+      {"kitty", PresenterKind::kKitty},   {"cells", PresenterKind::kCells},
+      {"none", PresenterKind::kNone},     {"", PresenterKind::kAuto},
+      {"Window", PresenterKind::kAuto},
   };
   for (const auto& [text, kind] : cases) {
     SCOPED_TRACE(text);
@@ -204,6 +205,7 @@ TEST(Presenter, TerminalPresentersDrawAgainAtTheNewSizeAfterAResize) {
   using Start = std::unique_ptr<Presenter> (*)(GraphicsHost&);
   const std::pair<const char*, Start> presenters[] = {
       {"sixel", StartSixelPresenter},
+      {"kitty", StartKittyPresenter},
       {"cells", StartCellsPresenter},
   };
   Raster r;
@@ -222,7 +224,9 @@ TEST(Presenter, TerminalPresentersDrawAgainAtTheNewSizeAfterAResize) {
       host.lines = 60;
       host.resized();
       EXPECT_GT(host.writes, writes);
-      if (std::string(name) == "cells") {
+      if (std::string(name) == "kitty") {
+        EXPECT_NE(host.last.find(",c=160,r=60,"), std::string::npos);  // the new size in cells
+      } else if (std::string(name) == "cells") {
         EXPECT_NE(host.last.find("\x1b[60;1H"), std::string::npos);  // the new last line
         EXPECT_NE(host.last, before);
       } else {
@@ -230,6 +234,120 @@ TEST(Presenter, TerminalPresentersDrawAgainAtTheNewSizeAfterAResize) {
       }
     }
     EXPECT_FALSE(static_cast<bool>(host.resized));  // no presenter left to call
+  }
+}
+
+// The bytes of the base64 text (test side: written from the alphabet).
+std::string FromBase64(const std::string& text) {
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  unsigned bits = 0;
+  int count = 0;
+  for (char c : text) {
+    if (c == '=') break;
+    bits = bits << 6 | static_cast<unsigned>(digits.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out += static_cast<char>((bits >> count) & 0xFF);
+    }
+  }
+  return out;
+}
+
+TEST(Presenter, KittyPictureIsThePngInQuietPiecesOfAtMost4096) {
+  for (std::size_t size : {0u, 1u, 2u, 3u, 3071u, 3072u, 3073u, 10000u}) {
+    SCOPED_TRACE(size);
+    std::string png;
+    for (std::size_t i = 0; i < size; ++i) png += static_cast<char>(i * 37 % 256);
+    const std::string s = EncodeKitty(png, 7, 67, 25);
+    std::string data;
+    std::vector<std::string> keys;
+    for (std::size_t at = 0; at < s.size();) {
+      ASSERT_EQ(s.compare(at, 3, "\x1b_G"), 0) << at;
+      const std::size_t semi = s.find(';', at), end = s.find("\x1b\\", at);
+      ASSERT_LT(semi, end);
+      keys.push_back(s.substr(at + 3, semi - at - 3));
+      EXPECT_LE(end - semi - 1, 4096u);
+      data += s.substr(semi + 1, end - semi - 1);
+      at = end + 2;
+    }
+    EXPECT_EQ(FromBase64(data), png);
+    EXPECT_EQ(data.size() % 4, 0u);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys[0].substr(0, keys[0].rfind(',') + 1), "a=T,f=100,t=d,i=7,q=2,C=1,c=67,r=25,");
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const std::string m = keys[k].substr(keys[k].rfind(',') + 1);
+      EXPECT_EQ(m, k + 1 < keys.size() ? "m=1" : "m=0") << k;
+    }
+  }
+  EXPECT_EQ(FromBase64("TWFu"), "Man");  // the decoder itself
+}
+
+TEST(Presenter, KittyPictureKeepsItsShapeInTheCells) {
+  struct Case {
+    int columns, lines;
+    KittyPlace place;
+  };
+  const Case cases[] = {
+      {80, 25, {6, 67, 25}},
+      {200, 60, {20, 160, 60}},
+      {80, 60, {0, 80, 30}},
+  };
+  for (const Case& c : cases) {
+    const KittyPlace p = PlaceKittyPicture(640, 480, c.columns, c.lines);
+    EXPECT_EQ(p.left, c.place.left) << c.columns << "x" << c.lines;
+    EXPECT_EQ(p.columns, c.place.columns) << c.columns << "x" << c.lines;
+    EXPECT_EQ(p.lines, c.place.lines) << c.columns << "x" << c.lines;
+  }
+}
+
+TEST(Presenter, KittyPresenterSendsAPngAndDeletesItWhenGraphicsModeEnds) {
+  FakeHost host;
+  Raster r(8, 4);
+  r.PutPixel(1, 1, 14);
+  {
+    auto p = StartKittyPresenter(host);
+    p->Show(r);
+    const std::string& s = host.last;
+    ASSERT_NE(s.find("\x1b_Ga=T,f=100"), std::string::npos);
+    const std::size_t semi = s.find(';', s.find("\x1b_Ga=T"));
+    // The PNG signature, base64.
+    EXPECT_EQ(s.substr(semi + 1, 8), "iVBORw0K");
+    const int writes = host.writes;
+    p->Show(r);
+    EXPECT_EQ(host.writes, writes);  // unchanged: not sent again
+  }
+  EXPECT_NE(host.last.find("\x1b_Ga=d,d=I,i=7261,q=2\x1b\\"), std::string::npos);
+  EXPECT_EQ(host.log, "[enter][leave]");
+}
+
+TEST(GraphicsMode, TheTerminalsAnswersChooseKittyBeforeSixelBeforeCells) {
+  struct KittyHost : FakeHost {
+    bool SupportsKitty() const override { return kitty; }
+    bool kitty = false;
+  };
+  struct Case {
+    bool kitty, sixel;
+    const char* opening;  // the first bytes of the picture
+  };
+  const Case cases[] = {
+      {true, true, "\x1b_G"},
+      {false, true, "\x1bP"},
+      {false, false, "\x1b[1;1H"},
+  };
+  for (const Case& c : cases) {
+    KittyHost host;
+    host.kitty = c.kitty;
+    host.sixel = c.sixel;
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    GraphicsMode mode(AutoStarter(&host, PresenterKind::kAuto));
+    ASSERT_TRUE(mode.Enter());
+    mode.raster().PutPixel(0, 0, 15);
+    mode.Show();
+    EXPECT_NE(host.last.find(c.opening), std::string::npos) << c.kitty << c.sixel;
+    mode.Leave();
   }
 }
 
