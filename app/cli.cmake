@@ -17,7 +17,7 @@ pyroma_tests(cli_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_dialog_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cli_batch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_nasa_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/starter_data_test.cpp
-  DEPS ${_app_deps})
+  DEPS pyroma_calc_testing ${_app_deps})
 
 # The end-to-end tests run the real binary.
 pyroma_tests(cli_binary_tests

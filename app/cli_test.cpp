@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/test_support.h"
 #include "core/fixed_text.h"
 #include "platform/file_io.h"
 #include "platform/test_temp_dir.h"
@@ -116,21 +117,12 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, CalcPrintsTheReferenceRows) {
-  struct Case {
-    const char* file;
-    const char* equation;
-    std::vector<std::string> options;
-  };
-  const Case cases[] = {
-      {"demo_S_melting_model.txt", kDemo, {}},
-      {"demo_S_melting_model.txt", kDemo, {"--joule"}},
-      {"demo_S_solid_model.txt", kDemo, {"--solid-model"}},
-      {"TiSi2_S_melting_model.txt", "1 Ti + 2 Si = 1 TiSi2", {}},
-      {"thermite_S_solid_model.txt", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", {"--solid-model"}},
-  };
-  for (const Case& c : cases) {
+  for (const calc::fixture::SingleStepReference& c : calc::fixture::kSingleStepReferences) {
     SCOPED_TRACE(c.file);
-    Outcome o = Calc("calc", c.equation, c.options);
+    std::vector<std::string> options;
+    if (!c.strictCpm) options.push_back("--solid-model");
+    if (!c.unitsCal) options.push_back("--joule");
+    Outcome o = Calc("calc", c.equation, options);
     EXPECT_EQ(o.code, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out, ReadFile(TestData(c.file)));

@@ -13,8 +13,10 @@
 namespace calc {
 namespace {
 
+using fixture::kSingleStepReferences;
 using fixture::Prepared;
 using fixture::ReadText;
+using fixture::SingleStepReference;
 using fixture::TestDataPath;
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -35,22 +37,8 @@ double Num(const std::string& s) {
   return std::strtod(s.c_str(), nullptr);
 }
 
-struct SingleCase {
-  const char* file;
-  const char* equation;
-  bool strictCpm;
-  bool unitsCal;
-};
-
 TEST(ReferenceCases, SingleStepRowsMatchExactly) {
-  const SingleCase cases[] = {
-      {"demo_S_melting_model.txt", core::kDemoEquation, true, true},
-      {"demo_S_melting_model.txt", core::kDemoEquation, true, false},
-      {"demo_S_solid_model.txt", core::kDemoEquation, false, true},
-      {"TiSi2_S_melting_model.txt", "1 Ti + 2 Si = 1 TiSi2", true, true},
-      {"thermite_S_solid_model.txt", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", false, true},
-  };
-  for (const SingleCase& c : cases) {
+  for (const SingleStepReference& c : kSingleStepReferences) {
     SCOPED_TRACE(c.file);
     CalcSettings settings;
     settings.strictCpm = c.strictCpm;

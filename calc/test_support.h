@@ -15,6 +15,23 @@
 
 namespace calc::fixture {
 
+// The single-step cases of tests/reference: the rows the calculation writes
+// after the initial temperature, for the equation in these settings.  The
+// calculation, the dialog and the command line are each held to them.
+struct SingleStepReference {
+  const char* file;
+  const char* equation;
+  bool strictCpm;
+  bool unitsCal;
+};
+inline constexpr SingleStepReference kSingleStepReferences[] = {
+    {"demo_S_melting_model.txt", core::kDemoEquation, true, true},
+    {"demo_S_melting_model.txt", core::kDemoEquation, true, false},  // joule: the same text
+    {"demo_S_solid_model.txt", core::kDemoEquation, false, true},
+    {"TiSi2_S_melting_model.txt", "1 Ti + 2 Si = 1 TiSi2", true, true},
+    {"thermite_S_solid_model.txt", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", false, true},
+};
+
 std::string ReadText(const std::string& path);
 std::string TestDataPath(const std::string& name);
 

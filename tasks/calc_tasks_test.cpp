@@ -92,12 +92,10 @@ std::vector<std::string> ExpectedRows(const ReferenceCase& c) {
 }
 
 TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
-  const ReferenceCase cases[] = {
-      {"demo_S_melting_model.txt", core::kDemoEquation, true, true},
-      {"demo_S_melting_model.txt", core::kDemoEquation, true, false},
-      {"demo_S_solid_model.txt", core::kDemoEquation, false, true},
-      {"TiSi2_S_melting_model.txt", "1 Ti + 2 Si = 1 TiSi2", true, true},
-      {"thermite_S_solid_model.txt", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", false, true},
+  std::vector<ReferenceCase> cases;
+  for (const fixture::SingleStepReference& r : fixture::kSingleStepReferences)
+    cases.push_back({r.file, r.equation, r.strictCpm, r.unitsCal});
+  const ReferenceCase more[] = {
       // 44100 cal into 2 mol of TiC: 2*Hs(2103 K) = 44111 cal, 2*Hs(2102 K) = 44084 cal,
       // far below its melting point (worked out apart from this program).
       {"",
@@ -111,6 +109,7 @@ TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
        true,
        {" Combustion product solid -  Adiabatic temperature  2102 K"}},
   };
+  cases.insert(cases.end(), std::begin(more), std::end(more));
   for (const ReferenceCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << " " << c.equation);
     settings.strictCpm = c.strictCpm;
