@@ -19,7 +19,7 @@ SearchStatus RangeOf(double t) {
 
 // T, T*T, (T*T)*T and 1/T, formed once for every product evaluated at T.
 struct Powers {
-  explicit Powers(LD t) : t(t), t2(t * t), t3(t2 * t), inv(1.0L / t) {}
+  explicit Powers(LD at) : t(at), t2(at * at), t3(t2 * at), inv(1.0L / at) {}
   LD t, t2, t3, inv;
 };
 

@@ -10,19 +10,22 @@ namespace {
 
 // True when |v| * 10^decimals lies exactly half way between two integers.
 // Exact: |v| = M * 2^k with a 64-bit M, and M * 5^decimals fits in 128 bits.
+// A GNU extension, hence __extension__: -Wpedantic would name it otherwise.
+__extension__ using Uint128 = unsigned __int128;
+
 bool IsDecimalTie(long double mag, int decimals) {
   if (mag == 0) return false;
   int e = 0;
   long double m = frexpl(mag, &e);  // mag = m * 2^e, 0.5 <= m < 1
   auto mant = static_cast<unsigned long long>(ldexpl(m, 64));
-  unsigned __int128 p = mant;
+  Uint128 p = mant;
   for (int i = 0; i < decimals; ++i) p *= 5;
   int shift = e - 64 + decimals;  // mag * 10^d = p * 2^shift
   if (shift >= 0) return false;
   int s = -shift;
   if (s > 127) return false;  // p < 2^99: the fraction is far below one half
-  unsigned __int128 one = 1;
-  unsigned __int128 frac = p & ((one << s) - 1);
+  Uint128 one = 1;
+  Uint128 frac = p & ((one << s) - 1);
   return frac == (one << (s - 1));
 }
 

@@ -176,9 +176,9 @@ TEST_F(EntryFieldTest, RealFieldKeySequences) {
     platform::Screen s;
     platform::ScriptKeyboard script;
     Feed(script, k.keys);
-    platform::TestKeyboard keys(s, std::move(script));
-    FieldWatch spy(keys, 1, 3, k.w);
-    Console c(s, keys);
+    platform::TestKeyboard keyboard(s, std::move(script));
+    FieldWatch spy(keyboard, 1, 3, k.w);
+    Console c(s, keyboard);
     InitWindows(c);
     const EntryField fields[] = {RealField(1, 1, "V ", k.w, k.d)};
     auto values = Real(k.initial);
@@ -187,7 +187,7 @@ TEST_F(EntryFieldTest, RealFieldKeySequences) {
     EXPECT_EQ(spy.Shown(k.keys), k.shown);
     EXPECT_EQ(s.RowText(1).substr(2, static_cast<std::size_t>(k.w)), k.finalShown);
     EXPECT_EQ(Value(values.data()), core::RoundReal6(k.stored));
-    EXPECT_EQ(keys.Remaining(), 0u);
+    EXPECT_EQ(keyboard.Remaining(), 0u);
     // The cursor waits just right of the field.
     EXPECT_EQ(spy.cursor.front(), (std::pair<int, int>{3 + k.w, 1}));
   }
