@@ -254,6 +254,27 @@ TEST_F(CliBinaryTest, VersionAndHelp) {
   EXPECT_EQ(Run({"calc", "--nonsense", kDemo}).code, 1);
 }
 
+// Checked before the screen starts, so the refusal needs no terminal.
+TEST_F(CliBinaryTest, AGraphicsSettingThatCannotWorkIsRefusedAtStart) {
+  struct Case {
+    const char* value;
+    const char* start;
+  } cases[] = {
+      {"sixels", "pyroma: PYROMA_GRAPHICS=sixels is not known: use window, kitty, sixel, cells"},
+      {"window", "pyroma: PYROMA_GRAPHICS=window, but cannot open a graphics window: no display"},
+  };
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ::setenv("PYROMA_GRAPHICS", c.value, 1);
+    Outcome o = Run({}, {}, "/dev/null");
+    ::unsetenv("PYROMA_GRAPHICS");
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(o.err.starts_with(c.start)) << o.err;
+    EXPECT_EQ(o.err.find("terminal"), std::string::npos) << o.err;  // before the terminal check
+  }
+}
+
 TEST_F(CliBinaryTest, TheStarterDatabaseWorksAsRunShBuildsIt) {
   const std::string starter = std::string(PYROMA_SOURCE_DIR) + "/data/thermo.csv";
   Outcome imported = Run({"db", "import", starter, "THERMO.TRD"});

@@ -1,12 +1,15 @@
 // The program's entry: the interactive program on the terminal.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/cli.h"
+#include "app/graphics_setting.h"
 #include "app/main_menu.h"
 #include "app/program.h"
 #include "core/settings.h"
+#include "platform/presenter.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
@@ -18,6 +21,11 @@ namespace {
 // menu.  Every way out closes the windows before the terminal is given back:
 // the normal end here, a break through the terminal's break handler.
 int RunInteractive() {
+  if (std::optional<std::string> refusal =
+          app::GraphicsSettingRefusal(std::getenv("PYROMA_GRAPHICS"), platform::WindowCanOpen)) {
+    std::fprintf(stderr, "%s\n", refusal->c_str());
+    return 1;
+  }
   platform::Screen screen;
   std::string error;
   std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Create(screen, &error);

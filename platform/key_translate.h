@@ -31,6 +31,10 @@ inline constexpr int kShiftTab = 15, kCtrlUp = 141, kCtrlDown = 145, kCtrlIns = 
 
 // Ctrl+C, standing for Ctrl+Break: not a key code but a request to end.
 inline constexpr int kBreakCode = -1;
+// Not a key either: the terminal lost its picture (the program was stopped
+// with Ctrl+Z and continued), so graphics mode shows it again.  The terminal
+// gives it only while graphics mode has it.
+inline constexpr int kRepaintCode = -2;
 
 struct DecodedKey {
   // Bytes used from the front of the input.  0 means the input is the

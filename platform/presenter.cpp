@@ -1,6 +1,7 @@
 #include "platform/presenter.h"
 
 #include "platform/fatal.h"
+#include "platform/key_translate.h"
 
 namespace platform {
 namespace {
@@ -50,7 +51,12 @@ void GraphicsMode::Show() {
 }
 
 int GraphicsMode::ReadKey(Keyboard& terminal) {
-  return presenter_ ? presenter_->ReadKey(terminal) : terminal.ReadKeyCode();
+  for (;;) {
+    const int code = presenter_ ? presenter_->ReadKey(terminal) : terminal.ReadKeyCode();
+    if (code != kRepaintCode) return code;
+    raster_.Touch();
+    Show();
+  }
 }
 
 bool GraphicsMode::KeyWaiting(Keyboard& terminal) {

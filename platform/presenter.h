@@ -50,6 +50,9 @@ PresenterKind ParsePresenterKind(std::string_view text);
 
 // Each returns null with the reason in error when it cannot start.
 std::unique_ptr<Presenter> StartWindowPresenter(std::string& error);
+// Whether a window could open (display, SDL2, its video system), asked
+// without opening one; false with the reason in error.
+bool WindowCanOpen(std::string& error);
 // The SDL video drivers the window may use when SDL_VIDEODRIVER is not set:
 // "x11" with DISPLAY, "wayland" with WAYLAND_DISPLAY, comma-separated; empty
 // without either (never SDL's offscreen or dummy driver, which show nothing).

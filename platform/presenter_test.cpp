@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/key_translate.h"
 #include "platform/sdl_api.h"
 
 namespace platform {
@@ -372,6 +373,29 @@ TEST(GraphicsMode, EnterResetsTheRasterAndReportsAPresenterThatCannotStart) {
   EXPECT_EQ(broken.Result(), kGraphicsNoPresenter);
   EXPECT_EQ(broken.ResultText(), "no screen");
   EXPECT_EQ(mode.ResultText(), "No error");
+}
+
+// After Ctrl+Z and fg the terminal has lost the picture: the same picture
+// is written again before the next key, with nothing drawn anew.
+TEST(GraphicsMode, APictureTheTerminalLostIsShownAgain) {
+  for (PresenterKind kind : {PresenterKind::kSixel, PresenterKind::kCells}) {
+    FakeHost host;
+    host.sixel = true;
+    GraphicsMode mode(AutoStarter(&host, kind));
+    ASSERT_TRUE(mode.Enter());
+    mode.raster().PutPixel(3, 3, 4);
+    mode.Show();
+    const int shown = host.writes;
+    const std::string picture = host.last;
+    ScriptKeyboard keys;
+    keys.Key(kRepaintCode).Key('L').Key('G');
+    EXPECT_EQ(mode.ReadKey(keys), 'L');
+    EXPECT_EQ(host.writes, shown + 1);
+    EXPECT_EQ(host.last, picture);
+    EXPECT_EQ(mode.ReadKey(keys), 'G');
+    EXPECT_EQ(host.writes, shown + 1);  // an ordinary key shows nothing again
+    mode.Leave();
+  }
 }
 
 TEST(GraphicsMode, AutomaticChoiceWithoutADisplay) {

@@ -204,4 +204,24 @@ std::unique_ptr<Presenter> StartWindowPresenter(std::string& error) {
   return w;
 }
 
+bool WindowCanOpen(std::string& error) {
+  if (!EnvSet("SDL_VIDEODRIVER") && DesktopDrivers().empty()) {
+    error = "cannot open a graphics window: no display";
+    return false;
+  }
+  std::string why;
+  const SdlApi* sdl = Sdl(why);
+  if (!sdl) {
+    error = "cannot open a graphics window: " + why;
+    return false;
+  }
+  if (!EnvSet("SDL_VIDEODRIVER")) sdl->SetHint(SDL_HINT_VIDEODRIVER, DesktopDrivers().c_str());
+  if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a graphics window: ") + sdl->GetError();
+    return false;
+  }
+  sdl->QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
 }  // namespace platform

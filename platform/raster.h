@@ -107,6 +107,8 @@ class Raster {
   // Bumped by every change of a pixel or the background; presenters skip
   // frames that did not change.
   std::uint64_t Generation() const { return generation_; }
+  // The picture counts as changed, so that it is shown again.
+  void Touch() { ++generation_; }
 
   // The dotted style: one pixel on, two off, counted from each line's start.
   static bool DottedOn(int step) { return step % 3 == 0; }

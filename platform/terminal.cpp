@@ -44,7 +44,7 @@ constexpr int kMaxTerminalSize = 1000;
 // this often.
 constexpr std::int64_t kPresentIntervalMs = 100;
 
-constexpr std::array<int, 4> kBreakSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+constexpr std::array<int, 5> kBreakSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
 constexpr std::array<int, 6> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 
 // Signal-handler state, the only globals of the program: a handler can
@@ -53,6 +53,7 @@ constexpr std::array<int, 6> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, S
 // crash handler, which must restore the terminal without curses.
 volatile std::sig_atomic_t gPendingSignal = 0;
 volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gContinued = 0;  // after Ctrl+Z and fg
 
 struct CrashRestore {
   volatile std::sig_atomic_t armed = 0;
@@ -67,6 +68,8 @@ CrashRestore gCrash;
 extern "C" void OnBreakSignal(int sig) {
   if (sig == SIGWINCH) {
     gResized = 1;
+  } else if (sig == SIGCONT) {
+    gContinued = 1;
   } else if (gPendingSignal == 0) {
     gPendingSignal = sig;
   }
@@ -223,6 +226,7 @@ std::unique_ptr<Terminal> Terminal::Create(Screen& screen, std::string* error) {
   gCrash.savedModes = modes;
   gPendingSignal = 0;
   gResized = 0;
+  gContinued = 0;
   // Ours before curses starts, so that curses installs no handlers of its own
   // for these signals.
   InstallHandlers();
@@ -337,6 +341,19 @@ void Terminal::CheckBreak() {
   std::exit(128 + sig);
 }
 
+void Terminal::TakeContinue() {
+  if (!gContinued) return;
+  gContinued = 0;
+  // Curses has drawn its own screen over the picture: graphics mode shows it
+  // again; the text screen is drawn whole.
+  if (graphics_) {
+    queue_.push_back(kRepaintCode);
+  } else {
+    shadowValid_ = false;
+    clearok(curscr, TRUE);
+  }
+}
+
 void Terminal::PresentIfStale() {
   if (restored_ || graphics_ || handlingBreak_) return;
   if (NowMs() - lastPresentMs_ >= kPresentIntervalMs) Present();
@@ -449,7 +466,7 @@ bool Terminal::ReadAvailable(int timeoutMs) {
   // the wait, so that one arriving in between still ends the wait.
   sigset_t block = BreakSignalSet(), old;
   sigprocmask(SIG_BLOCK, &block, &old);
-  if (gPendingSignal != 0 || gResized != 0) {
+  if (gPendingSignal != 0 || gResized != 0 || gContinued != 0) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
     return false;
   }
@@ -481,14 +498,14 @@ bool Terminal::ReadAvailable(int timeoutMs) {
 
 void Terminal::ReadInput(int timeoutMs) {
   if (!ReadAvailable(timeoutMs)) {
-    if (!input_.empty() && gPendingSignal == 0 && gResized == 0) TakeCodes(true);
+    if (!input_.empty() && gPendingSignal == 0 && gResized == 0 && gContinued == 0) TakeCodes(true);
     return;
   }
   TakeCodes(false);
   // An unfinished sequence: give its rest a moment, then take it as typed.
   while (!input_.empty()) {
     if (!ReadAvailable(kEscWaitMs)) {
-      if (gPendingSignal != 0 || gResized != 0) return;
+      if (gPendingSignal != 0 || gResized != 0 || gContinued != 0) return;
       TakeCodes(true);
       return;
     }
@@ -500,6 +517,7 @@ int Terminal::ReadKeyCode() {
   for (;;) {
     if (restored_) return 27;
     CheckBreak();
+    TakeContinue();
     if (!queue_.empty()) {
       int code = queue_.front();
       queue_.pop_front();
@@ -514,11 +532,13 @@ int Terminal::ReadKeyCode() {
 bool Terminal::KeyPressed() {
   if (restored_) return false;
   CheckBreak();
+  TakeContinue();
   if (!queue_.empty()) return true;
   Present();
   ApplyGraphicsResize();
   ReadInput(0);
   CheckBreak();
+  TakeContinue();
   if (gResized) {
     Present();
     ApplyGraphicsResize();

@@ -90,6 +90,7 @@ class Terminal final : public Keyboard, public GraphicsHost {
   // In graphics mode a resize is the presenter's to draw: Present draws
   // nothing there, and the mark left standing would end every wait at once.
   void ApplyGraphicsResize();
+  void TakeContinue();  // after a stop: kRepaintCode in graphics mode, else a full redraw
   void DrawNotice();
   void DrawCell(int x, int y, Cell c);
   // Waits up to timeoutMs (-1: until something happens) for bytes, reads and
