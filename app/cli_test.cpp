@@ -759,42 +759,6 @@ TEST_F(CliTest, ImportReplacesAnExistingFileOnlyWhenForced) {
   EXPECT_NE(ReadFile(Path("sample.TRD")), before);  // now sorted
 }
 
-TEST_F(CliTest, AnImportThatFailsAnywhereLeavesTheOldFileComplete) {
-  const std::string csv = TestData("sample.csv").string();
-  const std::string before = ReadFile(Path("sample.TRD"));
-  const std::vector<std::string> args = {"db", "import", "--force", csv, Path("sample.TRD")};
-  int operations = 0;
-  {
-    platform::FaultPlan counting;
-    platform::ScopedFaultPlan installed(counting);
-    ASSERT_EQ(Run(args).code, 0);
-    operations = counting.total();
-  }
-  const std::string after = ReadFile(Path("sample.TRD"));
-  ASSERT_GT(operations, 3);
-  int refused = 0;
-  for (int n = 1; n <= operations; ++n) {
-    SCOPED_TRACE(n);
-    fs::copy_file(TestData("sample.TRD"), Path("sample.TRD"), fs::copy_options::overwrite_existing);
-    platform::FaultPlan plan;
-    plan.FailNthAny(n, EIO);
-    plan.SetTornWrites(true);
-    int code = 0;
-    {
-      platform::ScopedFaultPlan installed(plan);
-      code = Run(args).code;
-    }
-    const std::string now = ReadFile(Path("sample.TRD"));
-    EXPECT_TRUE(now == before || now == after);
-    if (code != 0) {
-      ++refused;
-      EXPECT_EQ(code, 2);
-      EXPECT_FALSE(platform::HasReplaceTempFile(Path("sample.TRD")));
-    }
-  }
-  EXPECT_EQ(refused, operations);  // every operation's failure is reported
-}
-
 TEST_F(CliTest, TheStarterDatabaseComputesTheDemoEquationInBothModels) {
   const std::string starter = std::string(PYROMA_SOURCE_DIR) + "/data/thermo.csv";
   Outcome imported = Run({"db", "import", starter, Path("THERMO.TRD")});

@@ -94,39 +94,5 @@ TEST_F(DeleteTest, BackupGoesBesideADataFileInAnotherDirectory) {
   EXPECT_FALSE(testing::Exists("DATA.BAK"));
 }
 
-TEST_F(DeleteTest, AFailureAtAnyStepLeavesACompleteDataFile) {
-  WriteTrd("THERMO.TRD", kFive);
-  const std::string original = FileBytes("THERMO.TRD");
-  WriteTrd("expected", {kFive[0], kFive[1], kFive[3], kFive[4]});
-  const std::string shorter = FileBytes("expected");
-  for (int n = 1;; ++n) {
-    SCOPED_TRACE("operation " + std::to_string(n));
-    testing::WriteBytes("THERMO.TRD", original);
-    Load();
-    testing::TestKeyboard k(screen);
-    ui::Console con(screen, k);
-    ui::InitWindows(con);
-    k.Text("CO").Enter().Esc().Esc().Enter();
-    platform::FaultPlan plan;
-    plan.FailNthAny(n, EIO);
-    plan.SetTornWrites(true);
-    {
-      platform::ScopedFaultPlan scoped(plan);
-      platform::ScopedThrowingFatalHandler fatal;
-      try {
-        DeleteRecord(con, settings, index);
-      } catch (const platform::FatalIoException&) {
-      }
-    }
-    ui::CloseAllWindows(con);
-    const std::string now = FileBytes("THERMO.TRD");
-    EXPECT_TRUE(now == original || now == shorter);
-    if (plan.failures() == 0) {
-      EXPECT_EQ(now, shorter);
-      break;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace db

@@ -137,53 +137,6 @@ TEST_F(SortTest, FormulasOutsideThePrintableCodesSortTheSameWhateverTheirOrder) 
   EXPECT_EQ(results[0].front(), "");
 }
 
-// Every operation of the sort made to fail in turn, plain and as a torn
-// write: the data file is always the complete old or the complete new one.
-TEST_F(SortTest, AFailureAtAnyStepLeavesACompleteDataFile) {
-  const std::string original = FileBytes(PYROMA_REFERENCE_DIR "/sample.TRD");
-  testing::WriteBytes("THERMO.TRD", original);
-  Load();
-  SortDatabase(console, settings, index);
-  const std::string sorted = FileBytes("THERMO.TRD");
-  ASSERT_NE(sorted, original);
-
-  for (bool torn : {false, true}) {
-    for (int n = 1;; ++n) {
-      SCOPED_TRACE(std::string(torn ? "torn " : "") + "operation " + std::to_string(n));
-      testing::WriteBytes("THERMO.TRD", original);
-      std::remove("THERMO.BAK");
-      Load();
-      platform::FaultPlan plan;
-      plan.FailNthAny(n, ENOSPC);
-      plan.SetTornWrites(torn);
-      plan.SetMaxTransfer(1000);  // many partial transfers on the way
-      bool failed = false;
-      {
-        platform::ScopedFaultPlan scoped(plan);
-        platform::ScopedThrowingFatalHandler fatal;
-        try {
-          SortDatabase(console, settings, index);
-        } catch (const platform::FatalIoException& e) {
-          failed = true;
-          EXPECT_EQ(e.errnum, ENOSPC);
-        }
-      }
-      ui::CloseAllWindows(console);
-      const std::string now = FileBytes("THERMO.TRD");
-      EXPECT_TRUE(now == original || now == sorted);
-      EXPECT_FALSE(platform::HasReplaceTempFile("THERMO.TRD"));
-      if (plan.failures() == 0) {
-        EXPECT_FALSE(failed);
-        EXPECT_EQ(now, sorted);
-        EXPECT_GT(n, 5);
-        break;
-      }
-      // A failure may also be absorbed (the index loader creates a file it
-      // cannot open), but never at the price of the data file.
-    }
-  }
-}
-
 TEST_F(SortTest, AWriteThatFailsEndsTheProgramAfterTheTerminalIsRestored) {
   WriteTrd("THERMO.TRD", {Rec("Ti"), Rec("Al")});
   const std::string original = FileBytes("THERMO.TRD");

@@ -1,5 +1,7 @@
 // Every file operation of the index load, the sort, the delete, a new
-// record, an edit, the record list and the listing, made to fail in turn:
+// record, an edit, the record list, the listing and the command line's
+// import, made to fail in turn (plain, on a full disk, as torn writes and
+// with partial transfers):
 // afterwards the data file is the complete old or the complete new version,
 // and the user was told, by the fatal message with the error number or by
 // the dialog's own message.  The fatal path itself gives the terminal back
@@ -10,9 +12,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/cli.h"
 #include "core/real6.h"
 #include "core/settings.h"
 #include "db/record_csv.h"
@@ -66,6 +70,7 @@ struct TaskRun {
   ui::Console console;
   core::Settings settings;
   db::CompoundIndex index;
+  int exitCode = 0;  // what a command-line task returned
 };
 
 struct Scenario {
@@ -124,7 +129,9 @@ class FaultWalkTest : public ::testing::Test {
     EXPECT_FALSE(reference.fatal) << sc.name << ": " << reference.fatalMessage;
     const std::string fresh = ReadBytes(Data());
     const std::vector<std::string> freshIndex = run_->index.entries;
-    EXPECT_EQ(freshIndex, FormulasOf(fresh)) << sc.name;
+    if (sc.loadFirst || sc.indexLoads > 0) {
+      EXPECT_EQ(freshIndex, FormulasOf(fresh)) << sc.name;
+    }
     if (sc.verify) {
       SCOPED_TRACE(sc.name + ", run without a fault");
       sc.verify(old_, fresh, *run_);
@@ -140,7 +147,8 @@ class FaultWalkTest : public ::testing::Test {
       SCOPED_TRACE(sc.name + ": operation " + std::to_string(n) + " of " +
                    std::to_string(reference.operations) + " fails with errno " +
                    std::to_string(mode.errnum) + (mode.persistent ? ", and every one after" : "") +
-                   (mode.torn ? ", writes torn" : ""));
+                   (mode.torn ? ", writes torn" : "") +
+                   (mode.maxTransfer ? ", partial transfers" : ""));
       const FaultRun run = Run(sc, n, mode);
       ++totals.points;
       EXPECT_GE(run.failures, 1);
@@ -166,6 +174,12 @@ class FaultWalkTest : public ::testing::Test {
         EXPECT_NE(run.fatalMessage.find("I/O error " + std::to_string(mode.errnum) + " ("),
                   std::string::npos)
             << run.fatalMessage;
+      } else if (run_->exitCode != 0) {
+        // The command line reports it with its exit code; the rename is the
+        // last step, so the file is one version or the other.
+        ++totals.dialog;
+        EXPECT_EQ(run_->exitCode, 2);
+        EXPECT_TRUE(now == old_ || now == fresh);
       } else if (!sc.dialogMessage.empty() && Showed(run_->keys, sc.dialogMessage)) {
         ++totals.dialog;
         EXPECT_EQ(now, old_);
@@ -406,6 +420,22 @@ std::vector<Scenario> Scenarios() {
   listing.outputName = "THERMO.PRN";
   listing.indexLoads = 0;
   s.push_back(listing);
+
+  Scenario imported = Make("db import", NoKeys, [](TaskRun& r) {
+    std::ostringstream out, err;
+    r.exitCode =
+        app::RunCommandLine({"pyroma", "db", "import", "--force",
+                             PYROMA_SOURCE_DIR "/data/thermo.csv", r.settings.dataFileName},
+                            out, err);
+  });
+  imported.loadFirst = false;
+  imported.indexLoads = 0;
+  imported.verify = [](const std::string& old, const std::string& fresh, const TaskRun& r) {
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(fresh.size(), old.size());
+    EXPECT_EQ(FormulasOf(fresh).front(), "Ag");  // sorted as it was imported
+  };
+  s.push_back(imported);
   return s;
 }
 
@@ -441,6 +471,15 @@ TEST_F(FaultWalkTest, TornWritesLeaveACompleteFileToo) {
 TEST_F(FaultWalkTest, TornWritesInPlaceLeaveACompleteRecord) {
   for (const Scenario& sc : Scenarios()) {
     if (sc.writesInPlace) Walk(sc, FaultMode{EIO, false, true});
+  }
+}
+
+// Reads and writes that move at most 1000 bytes a call (the loops that
+// finish a transfer), on a full disk whose failing write got half out.
+TEST_F(FaultWalkTest, PartialTransfersOnAFullDisk) {
+  for (const Scenario& sc : Scenarios()) {
+    const WalkTotals t = Walk(sc, FaultMode{ENOSPC, false, true, 1000});
+    EXPECT_EQ(t.absorbed, sc.indexLoads) << sc.name;
   }
 }
 

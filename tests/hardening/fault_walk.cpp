@@ -41,6 +41,7 @@ FaultRun RunWithFault(const std::function<void()>& routine, int n, const FaultMo
   platform::FaultPlan plan;
   if (n > 0) plan.FailNthAny(n, mode.errnum, mode.persistent);
   plan.SetTornWrites(mode.torn);
+  plan.SetMaxTransfer(mode.maxTransfer);
   platform::ScopedFaultPlan scope(plan);
   platform::ScopedThrowingFatalHandler fatal;
   try {

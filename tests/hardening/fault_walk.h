@@ -8,6 +8,7 @@
 // key the routine read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,9 +41,10 @@ struct FaultRun {
 };
 
 struct FaultMode {
-  int errnum = 5;           // EIO
-  bool persistent = false;  // every later operation fails too (a full disk)
-  bool torn = false;        // a failing write first writes half of its bytes
+  int errnum = 5;               // EIO
+  bool persistent = false;      // every later operation fails too (a full disk)
+  bool torn = false;            // a failing write first writes half of its bytes
+  std::size_t maxTransfer = 0;  // every read or write moves at most this many bytes (0: all)
 };
 
 // Runs `routine` with the n-th file operation (of any kind, counted from 1)
