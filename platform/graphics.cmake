@@ -14,7 +14,10 @@ target_sources(pyroma_platform PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_cells.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presenter_window.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/sdl_api.cpp)
-target_link_libraries(pyroma_platform PRIVATE PNG::PNG ${CMAKE_DL_LIBS})
+# libpng likewise: loaded at the first picture, its headers only here.
+target_include_directories(pyroma_platform PRIVATE
+  $<TARGET_PROPERTY:PNG::PNG,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(pyroma_platform PRIVATE ${CMAKE_DL_LIBS})
 # SDL2's headers come with an imported target or, from older packages, as variables.
 function(pyroma_sdl2_headers target)
   if(TARGET SDL2::SDL2)

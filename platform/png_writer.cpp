@@ -1,10 +1,58 @@
 #include "platform/png_writer.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
 #include <cstring>
 
 namespace platform {
+namespace {
+
+// libpng is loaded when the first picture is written or read: most runs
+// (every calculation) never need it.  png.h gives the types only.
+struct PngApi {
+  decltype(&png_image_write_to_file) writeToFile = nullptr;
+  decltype(&png_image_write_to_memory) writeToMemory = nullptr;
+  decltype(&png_image_begin_read_from_file) beginReadFromFile = nullptr;
+  decltype(&png_image_finish_read) finishRead = nullptr;
+  decltype(&png_image_free) free = nullptr;
+};
+
+template <typename F>
+bool Resolve(void* library, const char* symbol, F& function) {
+  void* address = dlsym(library, symbol);
+  // POSIX guarantees that a function's address from dlsym converts back.
+  function = reinterpret_cast<F>(address);
+  return address != nullptr;
+}
+
+const PngApi* Png(std::string& error) {
+  struct Loaded {
+    PngApi api;
+    bool ok = false;
+    std::string error;
+  };
+  static const Loaded kLoaded = [] {
+    Loaded l;
+    void* library = dlopen(kPngLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      l.error = why ? why : std::string(kPngLibrary) + ": cannot be loaded";
+      return l;
+    }
+    l.ok = Resolve(library, "png_image_write_to_file", l.api.writeToFile) &&
+           Resolve(library, "png_image_write_to_memory", l.api.writeToMemory) &&
+           Resolve(library, "png_image_begin_read_from_file", l.api.beginReadFromFile) &&
+           Resolve(library, "png_image_finish_read", l.api.finishRead) &&
+           Resolve(library, "png_image_free", l.api.free);
+    if (!l.ok) l.error = std::string(kPngLibrary) + " lacks the simplified image functions";
+    return l;
+  }();
+  if (!kLoaded.ok) error = kLoaded.error;
+  return kLoaded.ok ? &kLoaded.api : nullptr;
+}
+
+}  // namespace
 
 RgbImage ToRgb(const Raster& raster) {
   RgbImage img;
@@ -24,21 +72,30 @@ RgbImage ToRgb(const Raster& raster) {
 }
 
 bool WriteRgbPng(const RgbImage& image, const std::string& path, std::string& error) {
+  std::string why;
+  const PngApi* api = Png(why);
+  if (!api) {
+    error = "cannot write " + path + ": " + why;
+    return false;
+  }
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr)) {
+  if (!api->writeToFile(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr)) {
     error = "cannot write " + path + ": " + png.message;
-    png_image_free(&png);
+    api->free(&png);
     return false;
   }
   return true;
 }
 
 std::string EncodePng(const Raster& raster) {
+  std::string why;
+  const PngApi* api = Png(why);
+  if (!api) return {};
   const RgbImage image = ToRgb(raster);
   png_image png;
   std::memset(&png, 0, sizeof png);
@@ -48,13 +105,13 @@ std::string EncodePng(const Raster& raster) {
   png.format = PNG_FORMAT_RGB;
   // First the size, then the bytes.
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
+  if (!api->writeToMemory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
+    api->free(&png);
     return {};
   }
   std::string out(size, '\0');
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
+  if (!api->writeToMemory(&png, out.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
+    api->free(&png);
     return {};
   }
   out.resize(size);
@@ -66,21 +123,27 @@ bool WritePng(const Raster& raster, const std::string& path, std::string& error)
 }
 
 bool ReadPng(const std::string& path, RgbImage& image, std::string& error) {
+  std::string why;
+  const PngApi* api = Png(why);
+  if (!api) {
+    error = "cannot read " + path + ": " + why;
+    return false;
+  }
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
+  if (!api->beginReadFromFile(&png, path.c_str())) {
     error = "cannot read " + path + ": " + png.message;
-    png_image_free(&png);
+    api->free(&png);
     return false;
   }
   png.format = PNG_FORMAT_RGB;
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
   image.rgb.assign(PNG_IMAGE_SIZE(png), 0);
-  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
+  if (!api->finishRead(&png, nullptr, image.rgb.data(), 0, nullptr)) {
     error = "cannot read " + path + ": " + png.message;
-    png_image_free(&png);
+    api->free(&png);
     return false;
   }
   return true;

@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// libpng, loaded (dlopen) at the first picture written or read; without it
+// those fail with the loader's reason and everything else runs.
+inline constexpr const char* kPngLibrary = "libpng16.so.16";
+
 // Writes the raster as an 8-bit RGB PNG.  Returns false with the reason in
 // error when the file cannot be written.
 bool WritePng(const Raster& raster, const std::string& path, std::string& error);
