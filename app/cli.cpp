@@ -69,6 +69,15 @@ void AddCalcOptions(CLI::App* sub, CalcOptions& o, std::vector<std::string>& wor
       ->type_name("K");
   sub->add_flag("--solid-model", o.solidModel,
                 "Solid model: the setting \"Strict use of cp(m)\" off (default: melting model)");
+  sub->add_option("--model", o.model,
+                  "The model: record (the data file's records, one melting point each; the "
+                  "default) or phases (every phase change of the NASA Glenn data, boiling of "
+                  "elements included)")
+      ->check(CLI::IsMember({"record", "phases"}))
+      ->type_name("MODEL");
+  sub->add_option("--nasa", o.nasaFile,
+                  "The NASA Glenn thermo.inp to read (default: the copy shipped with pyroma)")
+      ->type_name("FILE");
   sub->add_flag("--joule", o.joule, "Joule-based units (kJ/mol, J/(K mol)) instead of calories");
   sub->add_flag("--no-balance-check", o.noBalanceCheck, "Do not check the element balance");
   sub->add_flag("--json", o.json,

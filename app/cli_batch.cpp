@@ -206,7 +206,7 @@ int RunCalcBatch(const CalcOptions& o, Streams io) {
   }
   // The data file is read once, before the first line, so a wrong --data
   // ends the run at once instead of refusing every line.
-  SpeciesSource species(base);
+  SpeciesSource species(base, o.nasaFile);
   if (!species.Open(message)) {
     io.err << message;
     return kExitIoError;

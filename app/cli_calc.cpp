@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "app/cli_plot.h"
+#include "calc/phases_series.h"
 #include "calc/reaction_data.h"
 #include "calc/series.h"
 #include "calc/solver.h"
@@ -117,7 +118,12 @@ const char* StateName(calc::ProductState state) {
   return "";
 }
 
-SpeciesSource::SpeciesSource(const core::Settings& settings) : settings_(settings) {}
+SpeciesSource::SpeciesSource(const core::Settings& settings, const std::string& nasaFile)
+    : settings_(settings), nasa_(nasaFile.empty() ? nasa::DefaultDatabasePath() : nasaFile) {}
+
+const nasa::Database* SpeciesSource::Nasa(std::string& message) {
+  return nasa_.Get(message);
+}
 
 bool SpeciesSource::Open(std::string& message) {
   if (open_) return true;
@@ -142,22 +148,181 @@ std::optional<chem::SpeciesData> SpeciesSource::Find(std::string_view formula) c
   return it->second;
 }
 
+namespace {
+
+const char* SourceName(calc::SpeciesOrigin origin) {
+  return origin == calc::SpeciesOrigin::kNasa ? "NASA Glenn" : "data file";
+}
+
+// The phases model: the NASA data first, the data file's records for what
+// they lack (a data file that cannot be read leaves those without data).
+void PreparePhases(const CalcOptions& o, const core::Settings& settings, SpeciesSource& species,
+                   CalcOutcome& out) {
+  out.phases = true;
+  chem::Reaction reaction;
+  if (std::optional<std::string> refusal = ReadReaction(o, settings, reaction)) {
+    out.code = kExitBadInput;
+    out.message = std::move(*refusal);
+    return;
+  }
+  const nasa::Database* db = species.Nasa(out.message);
+  if (db == nullptr) {
+    out.code = kExitIoError;
+    out.message = "pyroma: " + out.message + "\n";
+    return;
+  }
+  std::string unused;
+  const calc::RecordLookup records = species.Open(unused) ? &species : nullptr;
+  calc::PhaseAssembly a = calc::AssemblePhaseReaction(reaction, o.t0, *db, records, settings);
+  if (a.error) {
+    out.code = kExitBadInput;
+    out.message = CalcErrorText(*a.error, settings);
+    return;
+  }
+  out.phaseData = std::move(a.data);
+  out.data.reaction = out.phaseData.reaction;
+  out.data.standardHeat = out.phaseData.standardHeat / (settings.unitsCal ? 4184 : 1000);
+  out.data.reactionHeat = out.data.standardHeat * 1000;
+  out.data.powers.t0 = out.phaseData.t0;
+  out.assembled = true;
+}
+
+void SolvePhasesOutcome(const core::Settings& settings, CalcOutcome& out) {
+  out.phaseSolve = calc::SolvePhases(out.phaseData, out.phaseData.reactantEnthalpy);
+  out.solved = true;
+  if (out.phaseSolve.error) {
+    out.code = kExitBadInput;
+    out.message = CalcErrorText(*out.phaseSolve.error, settings);
+    return;
+  }
+  out.lines = calc::PhaseResultLines(out.phaseData, out.phaseSolve);
+  // The record model's fields as far as they carry over (batch rows).
+  calc::SingleStepResult& r = out.result;
+  r.temperature = out.phaseSolve.temperature;
+  r.productCount = out.phaseData.reaction.productCount;
+  int condensedSolid = 0;
+  for (int k = 0; k < r.productCount; ++k) {
+    const calc::ProductPhaseState& st = out.phaseSolve.products[k];
+    const calc::PhaseSpecies& s = out.phaseData.products[k];
+    const bool solid = s.phases[st.phase].state == calc::PhaseState::kSolid;
+    double molten = solid ? 0 : 1;
+    if (st.plateauTransition >= 0 &&
+        s.transitions[st.plateauTransition].kind == calc::TransitionKind::kMelts)
+      molten = st.fraction;
+    r.moltenFraction[k] = molten;
+    if (molten == 0) ++condensedSolid;
+  }
+  r.state = condensedSolid == r.productCount ? calc::ProductState::kSolid
+            : condensedSolid == 0            ? calc::ProductState::kMeltsDown
+                                             : calc::ProductState::kPartiallyMolten;
+}
+
+}  // namespace
+
 CalcOutcome ComputeCalc(const CalcOptions& o, const core::Settings& settings,
                         SpeciesSource& species) {
   CalcOutcome out;
+  if (settings.phasesModel) {
+    PreparePhases(o, settings, species, out);
+    if (out.assembled) SolvePhasesOutcome(settings, out);
+    return out;
+  }
   PrepareReaction(o, settings, species, out);
   if (!out.assembled) return out;
   out.result = calc::RunSingleStep(out.data, calc::CalcSettingsOf(settings));
   out.solved = true;
+  out.lines = out.result.lines;
   if (out.result.error) {
     out.code = kExitBadInput;
     out.message = CalcErrorText(*out.result.error, settings);
+    return out;
+  }
+  // A warning only: the record model's result stays as it is.
+  std::string unused;
+  if (const nasa::Database* db = species.Nasa(unused)) {
+    out.boiling = calc::BoilingProducts(out.data.reaction, out.result.temperature, *db);
+    for (const calc::BoilingProduct& b : out.boiling)
+      out.lines.push_back(calc::BoilingWarningLine(b));
   }
   return out;
 }
 
+namespace {
+
+ordered_json PhaseJson(const calc::SpeciesPhase& p) {
+  return ordered_json{{"name", p.name}, {"state", calc::PhaseStateName(p.state)}};
+}
+
+ordered_json TransitionJson(const calc::PhaseSpecies& s, const calc::SpeciesTransition& tr) {
+  return ordered_json{{"from", s.phases[tr.from].name},
+                      {"to", s.phases[tr.to].name},
+                      {"kind", calc::TransitionName(tr.kind)},
+                      {"temperature", Figure(tr.temperature, "K")},
+                      {"enthalpy", Figure(tr.enthalpyStep, "J/mol")}};
+}
+
+void AddPhasesJson(ordered_json& j, const CalcOptions& o, const core::Settings& settings,
+                   const CalcOutcome& outcome) {
+  const calc::PhaseReaction& d = outcome.phaseData;
+  const calc::PhaseSolve& r = outcome.phaseSolve;
+  j["equation"] = Utf8(o.equation);
+  j["dataFile"] = settings.dataFileName;
+  j["model"] = "phases";
+  j["energyUnit"] = settings.unitName;
+  j["balanceChecked"] = settings.checkBalance;
+  j["initialTemperature"] = Figure(d.t0, "K");
+  j["heatOfReaction"] = Figure(outcome.data.standardHeat, KiloUnit(settings));
+  j["adiabaticTemperature"] = Figure(r.temperature, "K");
+  j["plateau"] = r.plateau;
+  ordered_json reactants = ordered_json::array();
+  for (std::size_t k = 0; k < d.reactants.size(); ++k) {
+    const calc::PhaseSpecies& s = d.reactants[k];
+    reactants.push_back(ordered_json{{"formula", Utf8(s.formula)},
+                                     {"coefficient", d.reaction.reactants[k].coefficient},
+                                     {"source", SourceName(s.origin)},
+                                     {"phase", PhaseJson(s.phases[s.PhaseAt(d.t0)])}});
+  }
+  j["reactants"] = std::move(reactants);
+  ordered_json products = ordered_json::array();
+  for (std::size_t k = 0; k < d.products.size(); ++k) {
+    const calc::PhaseSpecies& s = d.products[k];
+    const calc::ProductPhaseState& st = r.products[k];
+    ordered_json p{{"formula", Utf8(s.formula)},
+                   {"coefficient", d.reaction.products[k].coefficient},
+                   {"diluent", d.reaction.diluentOf[k] > 0},
+                   {"source", SourceName(s.origin)},
+                   {"phase", PhaseJson(s.phases[st.phase])}};
+    if (st.plateauTransition >= 0) {
+      const calc::SpeciesTransition& tr = s.transitions[st.plateauTransition];
+      p["transforming"] = TransitionJson(s, tr);
+      p["fractionTransformed"] = Figure(st.fraction, "fraction");
+    } else {
+      p["transforming"] = nullptr;
+      p["fractionTransformed"] = Figure(0, "fraction");
+    }
+    ordered_json passed = ordered_json::array();
+    for (int t = 0; t < st.transitionsPassed; ++t)
+      passed.push_back(TransitionJson(s, s.transitions[t]));
+    p["transitionsPassed"] = std::move(passed);
+    p["boilingPoint"] = s.boilingPoint ? Figure(*s.boilingPoint, "K") : ordered_json(nullptr);
+    p["vaporisationNotModelledAbove"] =
+        s.notModelledAbove > 0 ? Figure(s.notModelledAbove, "K") : ordered_json(nullptr);
+    products.push_back(std::move(p));
+  }
+  j["products"] = std::move(products);
+  ordered_json lines = ordered_json::array();
+  for (const std::string& line : outcome.lines) lines.push_back(Utf8(line));
+  j["lines"] = std::move(lines);
+}
+
+}  // namespace
+
 void AddCalcJson(ordered_json& j, const CalcOptions& o, const core::Settings& settings,
                  const CalcOutcome& outcome) {
+  if (outcome.phases) {
+    AddPhasesJson(j, o, settings, outcome);
+    return;
+  }
   const calc::ReactionData& data = outcome.data;
   const calc::SingleStepResult& r = outcome.result;
   AddCommonJson(j, o, settings, data);
@@ -174,19 +339,24 @@ void AddCalcJson(ordered_json& j, const CalcOptions& o, const core::Settings& se
                                     {"moltenFraction", Figure(r.moltenFraction[k], "fraction")}});
   }
   j["products"] = std::move(products);
+  ordered_json boiling = ordered_json::array();
+  for (const calc::BoilingProduct& b : outcome.boiling)
+    boiling.push_back(
+        ordered_json{{"formula", Utf8(b.formula)}, {"boilingPoint", Figure(b.boilingPoint, "K")}});
+  j["boilingWarnings"] = std::move(boiling);
   ordered_json lines = ordered_json::array();
-  for (const std::string& line : r.lines) lines.push_back(Utf8(line));
+  for (const std::string& line : outcome.lines) lines.push_back(Utf8(line));
   j["lines"] = std::move(lines);
 }
 
 int RunCalc(const CalcOptions& o, Streams io) {
   if (o.batch) return RunCalcBatch(o, io);
   const core::Settings settings = CommandSettings(o);
-  SpeciesSource species(settings);
+  SpeciesSource species(settings, o.nasaFile);
   const CalcOutcome outcome = ComputeCalc(o, settings, species);
   // After a refusal too: the window shows the rows written before it.
   if (!o.json && outcome.solved) {
-    for (const std::string& line : outcome.result.lines) io.out << Utf8(line) << "\n";
+    for (const std::string& line : outcome.lines) io.out << Utf8(line) << "\n";
     if (!FlushedOk(io)) return kExitIoError;
   }
   if (outcome.code != kExitResult) {
@@ -202,9 +372,13 @@ int RunCalc(const CalcOptions& o, Streams io) {
 
 int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
   const core::Settings settings = CommandSettings(o.calc);
-  SpeciesSource species(settings);
+  SpeciesSource species(settings, o.calc.nasaFile);
   CalcOutcome prepared;
-  PrepareReaction(o.calc, settings, species, prepared);
+  if (settings.phasesModel) {
+    PreparePhases(o.calc, settings, species, prepared);
+  } else {
+    PrepareReaction(o.calc, settings, species, prepared);
+  }
   if (!prepared.assembled) {
     io.err << prepared.message;
     return prepared.code;
@@ -224,10 +398,20 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
     }
   }
   const calc::CalcSettings calcSettings = calc::CalcSettingsOf(settings);
-  const calc::SeriesResult r =
-      kind == SeriesKind::kFiller ? calc::RunFillerSeries(data, calcSettings)
-      : kind == SeriesKind::kHeat ? calc::RunHeatSeries(data, calcSettings)
-                                  : calc::RunInitialTemperatureSeries(data, calcSettings, range);
+  calc::SeriesResult r;
+  if (settings.phasesModel) {
+    std::string unused;
+    const calc::RecordLookup records = species.Open(unused) ? &species : nullptr;
+    r = kind == SeriesKind::kFiller ? calc::RunPhasesFillerSeries(prepared.phaseData, settings)
+        : kind == SeriesKind::kHeat
+            ? calc::RunPhasesHeatSeries(prepared.phaseData, settings)
+            : calc::RunPhasesInitialSeries(data.reaction, *species.Nasa(unused), records, settings,
+                                           range);
+  } else {
+    r = kind == SeriesKind::kFiller ? calc::RunFillerSeries(data, calcSettings)
+        : kind == SeriesKind::kHeat ? calc::RunHeatSeries(data, calcSettings)
+                                    : calc::RunInitialTemperatureSeries(data, calcSettings, range);
+  }
   if (r.error) {
     io.err << CalcErrorText(*r.error, settings);
     return kExitBadInput;
@@ -249,6 +433,11 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
   if (o.calc.json) {
     ordered_json j;
     AddCommonJson(j, o.calc, settings, data);
+    if (settings.phasesModel) {
+      j["model"] = "phases";
+      j["initialTemperature"] = Figure(prepared.phaseData.t0, "K");
+      j["legend"] = r.plot.legendLines;
+    }
     j["series"] = seriesName;
     j["firstEstimate"] = Figure(r.firstEstimate, "K");
     j["stored"] = r.stored;

@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "calc/phases_model.h"
 #include "calc/reaction_data.h"
 #include "calc/solver.h"
 #include "chem/species_data.h"
 #include "db/thermo_file.h"
+#include "nasa/database_file.h"
 
 namespace app::cli {
 
@@ -21,16 +23,20 @@ namespace app::cli {
 // once (at Open), each record at its first lookup.
 class SpeciesSource final : public chem::SpeciesLookup {
  public:
-  explicit SpeciesSource(const core::Settings& settings);
+  explicit SpeciesSource(const core::Settings& settings, const std::string& nasaFile = {});
   // Loads the index the first time; false when the file cannot be read,
   // with the message in `message`.  I/O errors after the open take the
   // fatal path, as everywhere in the data-file code.
   bool Open(std::string& message);
   // The record file's species, remembered per formula.  Open first.
   std::optional<chem::SpeciesData> Find(std::string_view formula) const override;
+  // The NASA Glenn data (--nasa, else the shipped copy), read at the first
+  // call; nullptr with the message when they cannot be read.
+  const nasa::Database* Nasa(std::string& message);
 
  private:
   core::Settings settings_;
+  nasa::DatabaseFile nasa_;
   db::CompoundIndex index_;
   bool open_ = false;
   mutable std::map<std::string, std::optional<chem::SpeciesData>, std::less<>> read_;
@@ -43,6 +49,13 @@ struct CalcOutcome {
   calc::ReactionData data;
   bool solved = false;  // result holds the solve (with a refusal: the rows before it)
   calc::SingleStepResult result;
+  // The record model: the products whose NASA boiling point the result reaches.
+  std::vector<calc::BoilingProduct> boiling;
+  // The phases model: its reaction data and solve; lines its rows.
+  bool phases = false;
+  calc::PhaseReaction phaseData;
+  calc::PhaseSolve phaseSolve;
+  std::vector<std::string> lines;  // the rows calc writes, either model
 };
 
 // The steps of the reaction window in its order: the equation's checks,

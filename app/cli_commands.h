@@ -36,6 +36,8 @@ struct CalcOptions {
   bool joule = false;
   bool noBalanceCheck = false;
   bool json = false;
+  std::string model = "record";  // or "phases"
+  std::string nasaFile;          // empty: the shipped NASA Glenn data
   bool batch = false;  // calc --batch: one case a line from batchFile ("-": standard input)
   std::string batchFile;
 };

@@ -22,6 +22,7 @@ core::Settings CommandSettings(const CalcOptions& o) {
   s.checkBalance = !o.noBalanceCheck;
   core::SetUnitsCal(s, !o.joule);
   s.equationText = o.equation;
+  s.phasesModel = o.model == "phases";
   return s;
 }
 

@@ -525,7 +525,8 @@ TEST_F(CliTest, HelpCoversEveryCommandAndOption) {
   };
   const Case cases[] = {
       {{"calc"},
-       {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check", "--json", "--batch"}},
+       {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check", "--json", "--batch",
+        "--model", "--nasa"}},
       {{"series", "heat"},
        {"--data", "--t0", "--solid-model", "--joule", "--no-balance-check", "--json", "--csv",
         "--png"}},
@@ -546,6 +547,84 @@ TEST_F(CliTest, HelpCoversEveryCommandAndOption) {
     EXPECT_EQ(o.code, 0);
     for (const char* word : c.words) EXPECT_NE(o.out.find(word), std::string::npos) << word;
   }
+}
+
+// The thermite in both models: the record model keeps its result and warns
+// of iron's NASA boiling point; the phases model stops on it.  Figures of
+// scripts/phases_reference.py.
+TEST_F(CliTest, ThermiteInBothModels) {
+  const std::string thermite = "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe";
+  Outcome phases = Calc("calc", thermite, {"--model", "phases"});
+  ASSERT_EQ(phases.code, 0) << phases.err;
+  EXPECT_NE(phases.out.find(" Fe(L) -> Fe(g) at  3138 K\n  11.8 % of Fe boiled\n"),
+            std::string::npos)
+      << phases.out;
+  EXPECT_TRUE(phases.out.ends_with(" Phases model -  Adiabatic temperature  3138 K\n"));
+
+  const json j = json::parse(Calc("calc", thermite, {"--model", "phases", "--json"}).out);
+  EXPECT_EQ(j["model"], "phases");
+  EXPECT_NEAR(j["adiabaticTemperature"]["value"].get<double>(), 3138.4521091812, 1e-6);
+  const json& fe = j["products"][1];
+  EXPECT_EQ(fe["source"], "NASA Glenn");
+  EXPECT_EQ(fe["phase"]["name"], "Fe(L)");
+  EXPECT_EQ(fe["transforming"]["kind"], "boiling");
+  EXPECT_NEAR(fe["fractionTransformed"]["value"].get<double>(), 0.1183624502, 1e-8);
+  EXPECT_EQ(fe["transitionsPassed"].size(), 3u);
+  EXPECT_EQ(j["products"][0]["transforming"], nullptr);
+
+  Outcome record = Calc("calc", thermite, {"--json"});
+  ASSERT_EQ(record.code, 0) << record.err;
+  const json r = json::parse(record.out);
+  ASSERT_EQ(r["boilingWarnings"].size(), 1u);
+  EXPECT_EQ(r["boilingWarnings"][0]["formula"], "Fe");
+  EXPECT_EQ(r["lines"].back(), " Warning : Fe boils at  3138 K (NASA Glenn data)");
+  // Below the boiling point no row is added.
+  const json ti = json::parse(Calc("calc", "1 Ti + 2 Si = 1 TiSi2", {"--json"}).out);
+  EXPECT_TRUE(ti["boilingWarnings"].empty());
+}
+
+TEST_F(CliTest, PhasesModelTakesWhatTheNasaDataLackFromTheDataFile) {
+  Outcome o = Calc("calc", "1 Ti + 2 Si = 1 TiSi2", {"--model", "phases"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(o.out.starts_with(" Species data : NASA Glenn; data file for TiSi2\n")) << o.out;
+  Outcome missing = Calc("calc", "1 Mo + 2 Si = 1 MoSi2", {"--model", "phases"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_TRUE(missing.err.starts_with("pyroma: No data for species\n")) << missing.err;
+  EXPECT_NE(missing.err.find("MoSi2"), std::string::npos);
+  Outcome bad = Calc("calc", "1 Ti + 2 Si = 1 TiSi2", {"--model", "equilibrium"});
+  EXPECT_EQ(bad.code, 1);
+}
+
+TEST_F(CliTest, EverySeriesRunsInThePhasesModel) {
+  struct Case {
+    const char* series;
+    const char* equation;
+    std::vector<std::string> options;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"heat", "1 Ti + 1 C = 1 TiC", {}, "point,temperature_K,heat_kcal"},
+      {"filler", "1 Ti + 1 C + 1 TiC = 2 TiC", {}, "point,temperature_K,diluent_mol"},
+      {"t0",
+       "1 Ti + 1 C = 1 TiC",
+       {"--to", "698.15", "--step", "100"},
+       "point,initial_temperature_K,temperature_K"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.series);
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--model", "phases"});
+    Outcome o = Calc(c.series, c.equation, options);
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(o.out.starts_with(std::string(c.header) + "\n")) << o.out.substr(0, 80);
+    EXPECT_GT(std::count(o.out.begin(), o.out.end(), '\n'), 4);
+  }
+  // The preheating series stays on TiC's melting plateau from 298.15 K on.
+  Outcome t0 =
+      Calc("t0", "1 Ti + 1 C = 1 TiC", {"--model", "phases", "--to", "398.15", "--step", "100"});
+  EXPECT_EQ(t0.out,
+            "point,initial_temperature_K,temperature_K\n1,298.14999999999998,3290\n"
+            "2,398.14999999999998,3290\n");
 }
 
 TEST_F(CliTest, NoBalanceCheckLetsAnUnbalancedEquationThrough) {

@@ -34,6 +34,13 @@ core::ErrorText DescribeError(const CalcError& e, std::string_view unitName) {
                 " (" + e.reason + ")", " Your options are : ", " A) Enter another reaction",
                 " B) Check the thermodynamic data"};
       break;
+    case CalcError::Kind::kNoSpeciesData:
+      w.title = " No data for species ";
+      w.rows = {" There were no data found for " + e.formula,
+                " (neither in the NASA data nor in the data file)",
+                " Your options are : ", " A) Enter another reaction",
+                " B) Enter thermodynamic data for " + e.formula};
+      break;
     case CalcError::Kind::kInitialTemperature:
       w.title = " Initial temperature out of range ";
       w.rows = {" Initial temperature " + core::FixedText(e.temperature, 1, 2) + " K refused :",

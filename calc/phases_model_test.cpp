@@ -1,0 +1,226 @@
+#include "calc/phases_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "calc/phases_series.h"
+#include "chem/balance.h"
+#include "chem/equation.h"
+
+namespace calc {
+namespace {
+
+const nasa::Database& Nasa() {
+  static const nasa::ReadResult read =
+      nasa::ReadDatabaseFile(PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp");
+  return read.database;
+}
+
+chem::Reaction Parse(const std::string& text) {
+  chem::EquationParse p = chem::ParseEquation(text);
+  EXPECT_TRUE(p.ok) << text;
+  chem::FindDiluents(p.reaction);
+  return p.reaction;
+}
+
+PhaseAssembly Assemble(const std::string& text, RecordLookup records = nullptr,
+                       double t0 = 298.15) {
+  core::Settings settings;
+  return AssemblePhaseReaction(Parse(text), t0, Nasa(), records, settings);
+}
+
+// Figures of scripts/phases_reference.py: its own reader of thermo.inp, the
+// lowest G at each temperature, a bisection on the balance.
+TEST(PhasesModel, AdiabaticTemperaturesMatchTheIndependentScript) {
+  struct Case {
+    const char* equation;
+    double temperature;
+    const char* product;  // the product on its transition's plateau
+    const char* line;     // the fraction row
+    double fraction;
+  } cases[] = {
+      {"1 Ti + 2 B = 1 TiB2", 3193.0, "TiB2", "  27.2 % of TiB2 molten", 0.2717977950},
+      {"1 Ti + 1 C = 1 TiC", 3290.0, "TiC", "  16.1 % of TiC molten", 0.1614368924},
+      {"2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", 3138.4521091812, "Fe", "  11.8 % of Fe boiled",
+       0.1183624502},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.equation);
+    const PhaseAssembly a = Assemble(c.equation);
+    ASSERT_FALSE(a.error);
+    const PhaseSolve s = SolvePhases(a.data, a.data.reactantEnthalpy);
+    ASSERT_FALSE(s.error);
+    EXPECT_NEAR(s.temperature, c.temperature, 1e-6);
+    EXPECT_TRUE(s.plateau);
+    bool found = false;
+    for (std::size_t i = 0; i < a.data.products.size(); ++i) {
+      if (a.data.products[i].formula != c.product) continue;
+      found = true;
+      EXPECT_GE(s.products[i].plateauTransition, 0);
+      EXPECT_NEAR(s.products[i].fraction, c.fraction, 1e-7);
+    }
+    EXPECT_TRUE(found);
+    const std::vector<std::string> lines = PhaseResultLines(a.data, s);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+    EXPECT_EQ(lines.back(), " Phases model -  Adiabatic temperature  " +
+                                std::to_string(std::lround(c.temperature)) + " K");
+  }
+}
+
+TEST(PhasesModel, IronPassesEveryTransitionBeforeItBoilsAndAluminaIsNotBoiled) {
+  const PhaseAssembly a = Assemble("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe");
+  ASSERT_FALSE(a.error);
+  const PhaseSolve s = SolvePhases(a.data, a.data.reactantEnthalpy);
+  const PhaseSpecies& fe = a.data.products[1];
+  ASSERT_EQ(fe.phases.size(), 5u);  // a, c, d, L, gas
+  EXPECT_EQ(fe.phases.back().state, PhaseState::kGas);
+  EXPECT_EQ(s.products[1].transitionsPassed, 3);
+  EXPECT_EQ(fe.phases[s.products[1].phase].name, "Fe(L)");
+  const PhaseSpecies& alumina = a.data.products[0];
+  EXPECT_EQ(alumina.transitions.size(), 1u);
+  EXPECT_EQ(alumina.phases[s.products[0].phase].state, PhaseState::kLiquid);
+  EXPECT_NE(alumina.phases.back().state, PhaseState::kGas);
+  // The enthalpy step of boiling is iron's heat of vaporisation (about 340 kJ/mol).
+  EXPECT_NEAR(fe.transitions.back().enthalpyStep, 340e3, 25e3);
+}
+
+// The enthalpy chain of one species follows the reader's H in every phase,
+// and jumps by the transition's step.
+TEST(PhasesModel, SpeciesEnthalpyIsTheReadersInEachPhase) {
+  const std::optional<PhaseSpecies> fe = NasaProduct(Nasa(), "Fe");
+  ASSERT_TRUE(fe);
+  for (double t : {298.15, 900.0, 1100.0, 1500.0, 1750.0, 2500.0}) {
+    SCOPED_TRACE(t);
+    const std::string name = fe->phases[fe->PhaseAt(t)].name;
+    const nasa::Phase& p = Nasa().phases[*Nasa().FindPhase(name)];
+    EXPECT_NEAR(fe->Enthalpy(t), nasa::H(p, t), 1e-6);
+  }
+  EXPECT_NEAR(fe->Enthalpy(4000), nasa::H(Nasa().phases[*Nasa().FindPhase("Fe")], 4000), 1e-6);
+}
+
+// A record: constant Cp a = 10 cal/(mol K), -dHf 50 kcal, tm 1000 K, dHm 5 kcal.
+TEST(PhasesModel, ARecordGivesAbsoluteEnthalpyWithOneMeltingStep) {
+  chem::SpeciesData d;
+  d.minusDHf = 50;
+  d.a = 10;
+  d.tm = 1000;
+  d.dHm = 5;
+  const PhaseSpecies s = RecordSpecies("TiSi2", d, 4.184);
+  EXPECT_EQ(s.origin, SpeciesOrigin::kDataFile);
+  EXPECT_NEAR(s.Enthalpy(298.15), -50 * 4184.0, 1e-6);
+  EXPECT_NEAR(s.Enthalpy(900), -50 * 4184.0 + 10 * 4.184 * (900 - 298.15), 1e-6);
+  EXPECT_NEAR(s.Enthalpy(1200), -45 * 4184.0 + 10 * 4.184 * (1200 - 298.15), 1e-6);
+  ASSERT_EQ(s.transitions.size(), 1u);
+  EXPECT_EQ(s.transitions[0].kind, TransitionKind::kMelts);
+}
+
+TEST(PhasesModel, ASpeciesTheNasaDataLackComesFromTheRecordAndIsNamedAsSuch) {
+  chem::SpeciesData tisi2;  // -dHf 32 kcal/mol; Cp a, b, c as a data file holds them
+  tisi2.minusDHf = 32;
+  tisi2.a = 17.6;
+  tisi2.b = 2.8;
+  tisi2.c = -2.3;
+  tisi2.tm = 1813;
+  tisi2.dHm = 22;
+  struct OneRecord final : chem::SpeciesLookup {
+    chem::SpeciesData data;
+    std::optional<chem::SpeciesData> Find(std::string_view f) const override {
+      if (f == "TiSi2") return data;
+      return std::nullopt;
+    }
+  } records;
+  records.data = tisi2;
+  const PhaseAssembly a = Assemble("1 Ti + 2 Si = 1 TiSi2", &records);
+  ASSERT_FALSE(a.error);
+  EXPECT_EQ(a.data.reactants[0].origin, SpeciesOrigin::kNasa);
+  EXPECT_EQ(a.data.products[0].origin, SpeciesOrigin::kDataFile);
+  const PhaseSolve s = SolvePhases(a.data, a.data.reactantEnthalpy);
+  ASSERT_FALSE(s.error);
+  // TiSi2 melts in part: the balance lies between its H below and above tm.
+  EXPECT_EQ(s.temperature, 1813);
+  ASSERT_EQ(s.products[0].plateauTransition, 0);
+  const double below = -32 * 4184.0 + 4.184 * (17.6 * (1813 - 298.15) +
+                                               2.8e-3 / 2 * (1813.0 * 1813 - 298.15 * 298.15) +
+                                               2.3e5 * (1 / 1813.0 - 1 / 298.15));
+  EXPECT_NEAR(below + s.products[0].fraction * 22 * 4184.0, a.data.reactantEnthalpy, 1e-6);
+  EXPECT_EQ(PhaseResultLines(a.data, s).front(), " Species data : NASA Glenn; data file for TiSi2");
+}
+
+TEST(PhasesModel, EverySpeciesWithoutDataIsNamedInOneRefusal) {
+  const PhaseAssembly a = Assemble("1 TiSi2 + 1 MoSi2 = 1 Ti + 1 Mo + 4 Si");
+  ASSERT_TRUE(a.error);
+  EXPECT_EQ(a.error->kind, CalcError::Kind::kNoSpeciesData);
+  EXPECT_EQ(a.error->formula, "TiSi2, MoSi2");
+}
+
+TEST(PhasesModel, AReactionThatGivesOffNoHeatIsRefused) {
+  const PhaseAssembly a = Assemble("1 TiB2 = 1 Ti + 2 B");
+  ASSERT_TRUE(a.error);
+  EXPECT_EQ(a.error->kind, CalcError::Kind::kNotExothermic);
+  EXPECT_GT(a.error->heat, 0);
+}
+
+// With a diluent on both sides its heat content cancels at T0 and it takes
+// up heat to T: the temperature falls, and the balance still holds.
+TEST(PhasesModel, ADiluentLowersTheTemperatureAndTheBalanceHolds) {
+  const PhaseAssembly plain = Assemble("1 Ti + 1 C = 1 TiC");
+  const PhaseAssembly diluted = Assemble("1 Ti + 1 C + 1 TiC = 2 TiC");
+  ASSERT_FALSE(plain.error);
+  ASSERT_FALSE(diluted.error);
+  const PhaseSolve s = SolvePhases(diluted.data, diluted.data.reactantEnthalpy);
+  EXPECT_LT(s.temperature, SolvePhases(plain.data, plain.data.reactantEnthalpy).temperature);
+  double products = 0;
+  for (std::size_t i = 0; i < diluted.data.products.size(); ++i)
+    products += diluted.data.productAmounts[i] * diluted.data.products[i].Enthalpy(s.temperature);
+  EXPECT_NEAR(products, diluted.data.reactantEnthalpy, 1e-6);
+}
+
+// The record model's warning names the product whose NASA boiling point the
+// result reaches, and only then.
+TEST(PhasesModel, BoilingWarningOnlyAtTheBoilingPoint) {
+  const chem::Reaction r = Parse("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe");
+  EXPECT_TRUE(BoilingProducts(r, 3000, Nasa()).empty());
+  const std::vector<BoilingProduct> w = BoilingProducts(r, 3477, Nasa());
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_NEAR(w[0].boilingPoint, 3138.4521091812, 1e-6);
+  EXPECT_EQ(BoilingWarningLine(w[0]), " Warning : Fe boils at  3138 K (NASA Glenn data)");
+}
+
+TEST(PhasesSeries, HeatSeriesRisesAndStaysOnEachPlateau) {
+  const PhaseAssembly a = Assemble("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe");
+  core::Settings settings;
+  const SeriesResult r = RunPhasesHeatSeries(a.data, settings);
+  ASSERT_FALSE(r.error);
+  ASSERT_GT(r.stored, 300);
+  for (int i = 1; i < r.stored; ++i) ASSERT_GE(r.plot.seriesT[i], r.plot.seriesT[i - 1]);
+  // The point at the reaction's own heat is the adiabatic temperature.
+  EXPECT_NEAR(r.plot.adiabaticT, 3138.4521091812, 1e-6);
+  const auto& legend = r.plot.legendLines;
+  EXPECT_NE(std::find(legend.begin(), legend.end(), "Fe(L)->Fe(g) 3138 K"), legend.end());
+}
+
+TEST(PhasesSeries, PreheatingRaisesTheTemperatureUntilThePlateau) {
+  core::Settings settings;
+  const InitialRange range{298.15, 898.15, 100};
+  const SeriesResult r =
+      RunPhasesInitialSeries(Parse("1 Ti + 1 C = 1 TiC"), Nasa(), nullptr, settings, range);
+  ASSERT_FALSE(r.error);
+  ASSERT_EQ(r.stored, 7);
+  EXPECT_NEAR(r.plot.seriesT[0], 3290.0, 1e-6);
+  for (int i = 0; i < r.stored; ++i) EXPECT_NEAR(r.plot.seriesX[i], 298.15 + 100 * i, 1e-9);
+  // TiC melts at 3290 K: preheating moves the plateau's fraction, not T.
+  for (int i = 1; i < r.stored; ++i) EXPECT_GE(r.plot.seriesT[i], r.plot.seriesT[i - 1]);
+}
+
+TEST(PhasesSeries, FillerSeriesFallsWithTheDiluent) {
+  core::Settings settings;
+  const PhaseAssembly a = Assemble("1 Ti + 1 C + 1 TiC = 2 TiC");
+  const SeriesResult r = RunPhasesFillerSeries(a.data, settings);
+  ASSERT_GT(r.stored, 10);
+  EXPECT_NEAR(r.plot.seriesT[0], 3290.0, 1e-6);  // x = 0: the plain reaction
+  for (int i = 1; i < r.stored; ++i) ASSERT_LE(r.plot.seriesT[i], r.plot.seriesT[i - 1]);
+}
+
+}  // namespace
+}  // namespace calc
