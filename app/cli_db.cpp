@@ -54,7 +54,7 @@ class DataFileRecords {
       inBlock_ = static_cast<std::size_t>(n);
       at_ = 0;
     }
-    *r = db::DecodeRecord(block_.data() + at_++ * db::kRecordSize);
+    *r = db::DecodeRecord(db::RecordAt(block_, at_++ * db::kRecordSize));
     return true;
   }
   bool failed() const { return failed_; }

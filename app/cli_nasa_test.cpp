@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,9 +46,11 @@ class NasaImportCli : public ::testing::Test {
   }
   std::vector<std::string> Formulas(const std::string& trd) const {
     const std::string bytes = ReadFile(Path(trd));
+    const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size());
     std::vector<std::string> f;
     for (std::size_t at = 0; at + db::kRecordSize <= bytes.size(); at += db::kRecordSize) {
-      f.push_back(db::DecodeFormula(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at));
+      f.push_back(db::DecodeFormula(db::RecordAt(all, at)));
     }
     return f;
   }

@@ -1,6 +1,7 @@
 #include "calc/test_support.h"
 
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 
@@ -26,9 +27,11 @@ std::string TestDataPath(const std::string& name) {
 
 SpeciesTable SampleData(bool unitsCal) {
   std::string bytes = ReadText(TestDataPath("sample.TRD"));
+  const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                          bytes.size());
   SpeciesTable out;
   for (std::size_t at = 0; at + db::kRecordSize <= bytes.size(); at += db::kRecordSize) {
-    db::ThermoRecord r = db::DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
+    db::ThermoRecord r = db::DecodeRecord(db::RecordAt(all, at));
     if (!unitsCal) db::ConvertEnergyUnits(r, db::UnitDirection::kToJoule);
     out.emplace(r.formula, db::SpeciesDataOf(r, "sample.TRD"));
   }

@@ -98,7 +98,7 @@ std::optional<Real6Bytes> EncodeReal6(long double v) {
   return out;
 }
 
-double DecodeReal6(const std::uint8_t* b) {
+double DecodeReal6(std::span<const std::uint8_t, 6> b) {
   if (b[0] == 0) return 0.0;
   std::uint64_t word = 0;
   for (int i = 0; i < 5; ++i) word |= std::uint64_t{b[1 + i]} << (8 * i);

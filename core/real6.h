@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace core {
 
@@ -30,9 +31,6 @@ bool FitsReal6(long double v);
 std::optional<Real6Bytes> EncodeReal6(long double v);
 
 // Decodes six bytes; never fails.
-double DecodeReal6(const std::uint8_t* bytes);
-inline double DecodeReal6(const Real6Bytes& b) {
-  return DecodeReal6(b.data());
-}
+double DecodeReal6(std::span<const std::uint8_t, 6> bytes);
 
 }  // namespace core

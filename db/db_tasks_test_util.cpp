@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 
 namespace db::testing {
@@ -29,7 +30,10 @@ std::vector<ThermoRecord> ReadTrd(const std::string& path) {
   std::string bytes = FileBytes(path);
   std::vector<ThermoRecord> out;
   for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize)
-    out.push_back(DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at)));
+    out.push_back(DecodeRecord(
+        RecordAt(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                               bytes.size()),
+                 at)));
   return out;
 }
 
@@ -62,7 +66,7 @@ std::string Cols(const platform::Screen& s, int x, int y, int n) {
 ThermoRecord Stored(const ThermoRecord& r) {
   std::optional<RecordBytes> b = EncodeRecord(r);
   if (!b) throw std::runtime_error("record out of range");
-  return DecodeRecord(b->data());
+  return DecodeRecord(*b);
 }
 
 void PrintTo(const ThermoRecord& r, std::ostream* os) {

@@ -34,7 +34,7 @@ std::vector<std::string> BackupDataFile(std::string_view dataFile, std::string_v
   std::vector<std::string> formulas;
   formulas.reserve(bytes.size() / kRecordSize);
   for (std::size_t at = 0; at < bytes.size(); at += kRecordSize) {
-    formulas.push_back(DecodeFormula(bytes.data() + at));
+    formulas.push_back(DecodeFormula(RecordAt(bytes, at)));
   }
   return formulas;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 
 #include "core/real6.h"
 
@@ -30,7 +31,10 @@ std::vector<std::uint8_t> Encoded(const std::vector<ThermoRecord>& records) {
 std::vector<ThermoRecord> Decoded(const std::string& bytes) {
   std::vector<ThermoRecord> out;
   for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-    out.push_back(DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at)));
+    out.push_back(DecodeRecord(
+        RecordAt(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                               bytes.size()),
+                 at)));
   }
   return out;
 }

@@ -55,7 +55,7 @@ void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index) {
       FatalFileError(s, name);
     }
     for (std::size_t i = 0; i < n; ++i) {
-      index.entries.push_back(DecodeFormula(bytes.data() + i * kRecordSize));
+      index.entries.push_back(DecodeFormula(RecordAt(bytes, i * kRecordSize)));
     }
     done += n;
   }
@@ -89,7 +89,7 @@ ThermoRecord ReadThermoRecord(const platform::File& file, std::string_view fileN
   if (platform::IoStatus s = file.ReadExactAt(RecordOffset(k), bytes); !s) {
     FatalFileError(s, fileName);
   }
-  ThermoRecord r = DecodeRecord(bytes.data());
+  ThermoRecord r = DecodeRecord(bytes);
   if (!unitsCal) ConvertEnergyUnits(r, UnitDirection::kToJoule);
   return r;
 }

@@ -7,9 +7,10 @@
 namespace db {
 namespace {
 
-std::string DecodeShortString(const std::uint8_t* at, std::size_t capacity) {
-  std::size_t len = std::min<std::size_t>(at[0], capacity);
-  return std::string(reinterpret_cast<const char*>(at + 1), len);
+// at: the length byte and the capacity behind it.
+std::string DecodeShortString(std::span<const std::uint8_t> at) {
+  std::size_t len = std::min<std::size_t>(at[0], at.size() - 1);
+  return std::string(reinterpret_cast<const char*>(at.data() + 1), len);
 }
 
 // The caller's buffer is zeroed, so the bytes behind the text stay zero.
@@ -37,15 +38,16 @@ constexpr NumberField kNumbers[] = {
 
 }  // namespace
 
-std::string DecodeFormula(const std::uint8_t* bytes) {
-  return DecodeShortString(bytes + offset::kFormula, kFormulaCapacity);
+std::string DecodeFormula(RecordView bytes) {
+  return DecodeShortString(bytes.subspan<offset::kFormula, kFormulaCapacity + 1>());
 }
 
-ThermoRecord DecodeRecord(const std::uint8_t* bytes) {
+ThermoRecord DecodeRecord(RecordView bytes) {
   ThermoRecord r;
   r.formula = DecodeFormula(bytes);
-  for (const NumberField& n : kNumbers) r.*n.field = core::DecodeReal6(bytes + n.offset);
-  r.comment = DecodeShortString(bytes + offset::kComment, kCommentCapacity);
+  for (const NumberField& n : kNumbers)
+    r.*n.field = core::DecodeReal6(bytes.subspan(n.offset).first<6>());
+  r.comment = DecodeShortString(bytes.subspan<offset::kComment, kCommentCapacity + 1>());
   return r;
 }
 

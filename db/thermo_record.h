@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace db {
@@ -33,6 +34,13 @@ inline constexpr std::size_t kFormula = 0, kMinusDHf = 11, kA = 17, kB = 23, kC 
 }  // namespace offset
 
 using RecordBytes = std::array<std::uint8_t, kRecordSize>;
+using RecordView = std::span<const std::uint8_t, kRecordSize>;
+
+// The record that starts `at` bytes into `bytes`.
+// REQUIRES at + kRecordSize <= bytes.size().
+inline RecordView RecordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return bytes.subspan(at).first<kRecordSize>();
+}
 
 struct ThermoRecord {
   std::string formula;  // at most 10 bytes
@@ -42,9 +50,9 @@ struct ThermoRecord {
 };
 
 // Decoding never fails: a length byte above the capacity is cut to it.
-ThermoRecord DecodeRecord(const std::uint8_t* bytes);
-// Only the formula of the record at bytes, as DecodeRecord gives it.
-std::string DecodeFormula(const std::uint8_t* bytes);
+ThermoRecord DecodeRecord(RecordView bytes);
+// Only the formula of the record, as DecodeRecord gives it.
+std::string DecodeFormula(RecordView bytes);
 // nullopt when a number is beyond the Real6 range (strings are cut to capacity).
 std::optional<RecordBytes> EncodeRecord(const ThermoRecord& r);
 

@@ -47,7 +47,7 @@ ThermoRecord GoldenRecord() {
 }
 
 TEST(ThermoRecord, GoldenBytesBothWays) {
-  EXPECT_EQ(DecodeRecord(GoldenBytes().data()), GoldenRecord());
+  EXPECT_EQ(DecodeRecord(GoldenBytes()), GoldenRecord());
   ThermoRecord r = GoldenRecord();
   r.dHm = 4.184;  // rounds to the same six bytes
   std::optional<RecordBytes> enc = EncodeRecord(r);
@@ -75,7 +75,7 @@ TEST(ThermoRecord, ShortStringsOnDecode) {
     std::fill(b.begin() + 4, b.begin() + 11, 'x');
     std::fill(b.begin() + 67, b.end(), 'x');
     b[row.at] = row.length;
-    ThermoRecord r = DecodeRecord(b.data());
+    ThermoRecord r = DecodeRecord(b);
     EXPECT_EQ(r.formula, row.formula);
     EXPECT_EQ(r.comment, row.comment);
     EXPECT_EQ(r.tm, 1941.0);
@@ -89,9 +89,9 @@ TEST(ThermoRecord, EncodeCutsStringsAndZeroesTheRest) {
   std::optional<RecordBytes> enc = EncodeRecord(r);
   ASSERT_TRUE(enc.has_value());
   EXPECT_EQ((*enc)[0], 10);
-  EXPECT_EQ(DecodeRecord(enc->data()).formula, "ABCDEFGHIJ");
+  EXPECT_EQ(DecodeRecord(*enc).formula, "ABCDEFGHIJ");
   EXPECT_EQ((*enc)[59], 45);
-  EXPECT_EQ(DecodeRecord(enc->data()).comment, std::string(45, 'c'));
+  EXPECT_EQ(DecodeRecord(*enc).comment, std::string(45, 'c'));
   for (std::size_t i = 11; i < 59; ++i) EXPECT_EQ((*enc)[i], 0) << i;
 }
 
@@ -136,7 +136,7 @@ TEST(ThermoRecord, RoundTripOfEdgeValues) {
     r.tm = row.in;
     std::optional<RecordBytes> enc = EncodeRecord(r);
     ASSERT_TRUE(enc.has_value());
-    ThermoRecord back = DecodeRecord(enc->data());
+    ThermoRecord back = DecodeRecord(*enc);
     EXPECT_EQ(back.a, row.stored);
     EXPECT_EQ(back.tm, row.stored);
     EXPECT_FALSE(std::signbit(back.a) != std::signbit(row.stored));
@@ -148,7 +148,7 @@ TEST(ThermoRecord, ZeroExponentByteReadsZero) {
   RecordBytes b = GoldenBytes();
   b[11] = 0;  // minusDHf: fraction bytes 30 stay
   b[41] = 0;  // tm: fraction bytes A0 72 stay
-  ThermoRecord r = DecodeRecord(b.data());
+  ThermoRecord r = DecodeRecord(b);
   EXPECT_EQ(r.minusDHf, 0.0);
   EXPECT_EQ(r.tm, 0.0);
   EXPECT_EQ(r.a, 1.0);
@@ -160,7 +160,7 @@ TEST(ThermoRecord, SingleDamagedBytesDecode) {
     for (int v : {0x00, 0x01, 0x0B, 0x2E, 0x7F, 0x80, 0xFF}) {
       RecordBytes b = golden;
       b[i] = static_cast<std::uint8_t>(v);
-      ThermoRecord r = DecodeRecord(b.data());
+      ThermoRecord r = DecodeRecord(b);
       ASSERT_LE(r.formula.size(), kFormulaCapacity) << i;
       ASSERT_LE(r.comment.size(), kCommentCapacity) << i;
       for (double x : {r.minusDHf, r.a, r.b, r.c, r.d, r.tm, r.dHm, r.cpm}) {

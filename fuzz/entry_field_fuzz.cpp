@@ -13,6 +13,7 @@
 // its canonical bytes.
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ std::vector<ui::EntryField> RandomMask(fuzz::Input& in) {
 // A field's bytes as the editor may leave them after writing.
 bool Canonical(const ui::EntryField& f, const std::uint8_t* at) {
   if (f.kind == ui::FieldKind::kReal) {
-    double v = core::DecodeReal6(at);
+    double v = core::DecodeReal6(std::span<const std::uint8_t, 6>(at, 6));
     std::optional<core::Real6Bytes> again = core::EncodeReal6(v);
     return again && std::memcmp(again->data(), at, again->size()) == 0;
   }
@@ -112,11 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool finished = true;
   try {
     if (single) {
-      ui::FieldAction action = ui::EditField(console, values, fields, n, wrapWidth);
+      ui::FieldAction action = ui::EditField(console, {values, valuesSize}, fields, n, wrapWidth);
       FUZZ_CHECK(action == ui::FieldAction::kEnter || action == ui::FieldAction::kPrevious ||
                  action == ui::FieldAction::kNext);
     } else {
-      ui::EditFields(console, values, fields, wrapWidth);
+      ui::EditFields(console, {values, valuesSize}, fields, wrapWidth);
     }
   } catch (const platform::ScriptExhausted&) {
     finished = false;  // Up and Down moved between fields until the keys ran out
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(untouched || Canonical(fields[k], values + off));
     }
     // Whatever the field holds now, the editor can show it.
-    const std::string shown = ui::FormatFieldValue(k, values, fields);
+    const std::string shown = ui::FormatFieldValue(k, {values, valuesSize}, fields);
     FUZZ_CHECK(shown.size() <= std::max<std::size_t>(fields[k].maxLength, 15));
   }
   return 0;

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(static_cast<std::size_t>(index.count()) == size / db::kRecordSize);
   for (int k = 0; k < index.count(); ++k) {
     const db::ThermoRecord r =
-        db::DecodeRecord(data + static_cast<std::size_t>(k) * db::kRecordSize);
+        db::DecodeRecord(db::RecordAt({data, size}, static_cast<std::size_t>(k) * db::kRecordSize));
     FUZZ_CHECK(index.entries[static_cast<std::size_t>(k)] == r.formula);
     const int found = db::FindCompound(index, r.formula);
     FUZZ_CHECK(found >= 1 && found <= k + 1);

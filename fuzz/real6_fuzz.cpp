@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "core/fixed_text.h"
 #include "core/real6.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-void CheckBytes(const std::uint8_t* b, std::uint8_t textSeed) {
+void CheckBytes(std::span<const std::uint8_t, 6> b, std::uint8_t textSeed) {
   const double x = core::DecodeReal6(b);
   FUZZ_CHECK(std::isfinite(x));
   FUZZ_CHECK(core::RoundReal6(x) == x);
@@ -27,7 +28,7 @@ void CheckBytes(const std::uint8_t* b, std::uint8_t textSeed) {
     FUZZ_CHECK(x == 0);
     for (std::uint8_t v : *again) FUZZ_CHECK(v == 0);
   } else {
-    FUZZ_CHECK(std::memcmp(again->data(), b, 6) == 0);
+    FUZZ_CHECK(std::memcmp(again->data(), b.data(), 6) == 0);
   }
   FUZZ_CHECK(core::DecodeReal6(*again) == x);
 
@@ -63,7 +64,8 @@ double CheckDouble(double v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (std::size_t i = 0; i + 6 <= size; i += 6) CheckBytes(data + i, data[i] ^ data[i + 5]);
+  for (std::size_t i = 0; i + 6 <= size; i += 6)
+    CheckBytes(std::span<const std::uint8_t, 6>(data + i, 6), data[i] ^ data[i + 5]);
 
   bool havePrevious = false;
   double previous = 0, previousRounded = 0;

@@ -28,7 +28,7 @@ void CheckRecords(const std::vector<db::ThermoRecord>& records) {
     }
     std::optional<db::RecordBytes> bytes = db::EncodeRecord(r);
     FUZZ_CHECK(bytes.has_value());
-    FUZZ_CHECK(db::DecodeRecord(bytes->data()) == r);
+    FUZZ_CHECK(db::DecodeRecord(*bytes) == r);
   }
 }
 

@@ -17,9 +17,9 @@
 
 namespace {
 
-db::RecordBytes Normalised(const std::uint8_t* raw) {
+db::RecordBytes Normalised(db::RecordView raw) {
   db::RecordBytes out{};
-  std::memcpy(out.data(), raw, out.size());
+  std::memcpy(out.data(), raw.data(), out.size());
   auto text = [&](std::size_t at, std::size_t capacity) {
     std::size_t len = std::min<std::size_t>(out[at], capacity);
     out[at] = static_cast<std::uint8_t>(len);
@@ -38,7 +38,7 @@ bool AllFit(const db::ThermoRecord& r) {
   return true;
 }
 
-void CheckRecord(const std::uint8_t* raw) {
+void CheckRecord(db::RecordView raw) {
   const db::ThermoRecord r = db::DecodeRecord(raw);
   FUZZ_CHECK(r.formula.size() <= db::kFormulaCapacity);
   FUZZ_CHECK(r.comment.size() <= db::kCommentCapacity);
@@ -47,7 +47,7 @@ void CheckRecord(const std::uint8_t* raw) {
   std::optional<db::RecordBytes> bytes = db::EncodeRecord(r);
   FUZZ_CHECK(bytes.has_value());
   FUZZ_CHECK(*bytes == Normalised(raw));
-  const db::ThermoRecord again = db::DecodeRecord(bytes->data());
+  const db::ThermoRecord again = db::DecodeRecord(*bytes);
   FUZZ_CHECK(again == r);
   FUZZ_CHECK(db::EncodeRecord(again) == bytes);
 
@@ -66,6 +66,7 @@ void CheckRecord(const std::uint8_t* raw) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (std::size_t i = 0; i + db::kRecordSize <= size; i += db::kRecordSize) CheckRecord(data + i);
+  for (std::size_t i = 0; i + db::kRecordSize <= size; i += db::kRecordSize)
+    CheckRecord(db::RecordAt({data, size}, i));
   return 0;
 }

@@ -21,10 +21,10 @@ target_link_libraries(pyroma_platform PRIVATE ${CMAKE_DL_LIBS})
 # SDL2's headers come with an imported target or, from older packages, as variables.
 function(pyroma_sdl2_headers target)
   if(TARGET SDL2::SDL2)
-    target_include_directories(${target} PRIVATE
+    target_include_directories(${target} SYSTEM PRIVATE
       $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
   else()
-    target_include_directories(${target} PRIVATE ${SDL2_INCLUDE_DIRS})
+    target_include_directories(${target} SYSTEM PRIVATE ${SDL2_INCLUDE_DIRS})
   endif()
 endfunction()
 pyroma_sdl2_headers(pyroma_platform)

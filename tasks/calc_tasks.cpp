@@ -60,11 +60,11 @@ double AskInitialTemperature(ui::Console& c) {
   std::array<std::uint8_t, 6> value = byDefault;
   const std::uint8_t attr = c.screen.TextAttr();
   for (;;) {
-    ui::EditFields(c, value.data(), fields, 70);
+    ui::EditFields(c, value, fields, 70);
     // A field left empty (Esc clears it to 0) takes the default again.
     if (core::DecodeReal6(value) == 0) {
       value = byDefault;
-      ui::ShowFields(c, value.data(), fields);
+      ui::ShowFields(c, value, fields);
     }
     std::optional<CalcError> refused = CheckInitialTemperature(core::DecodeReal6(value));
     if (!refused) break;
@@ -87,9 +87,10 @@ InitialRange AskInitialRange(ui::Console& c, double from) {
   const std::array<std::uint8_t, 6> step = *core::EncodeReal6(kDefaultPreheatStep);
   std::copy(to.begin(), to.end(), values.begin());
   std::copy(step.begin(), step.end(), values.begin() + 6);
-  ui::EditFields(c, values.data(), fields, 70);
+  ui::EditFields(c, values, fields, 70);
   ui::WriteLn(c);
-  return InitialRange{from, core::DecodeReal6(values.data()), core::DecodeReal6(values.data() + 6)};
+  return InitialRange{from, core::DecodeReal6(std::span(values).first<6>()),
+                      core::DecodeReal6(std::span(values).subspan<6, 6>())};
 }
 
 ErrorFrame CalcErrorFrame(const CalcError& error) {

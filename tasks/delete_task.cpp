@@ -16,9 +16,9 @@ void DeleteRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index
     ui::SetColours(c, ui::kGreen, ui::kYellow, true);
     ui::GotoXY(c, 2, 4);
     ui::WriteLn(c, "Hit <enter> to end, <esc> to clear field");
-    ui::ShowFields(c, query.data(), prompt);
-    ui::EditFields(c, query.data(), prompt, 53);
-    const std::string wanted = ui::GetShortString(query.data());
+    ui::ShowFields(c, query, prompt);
+    ui::EditFields(c, query, prompt, 53);
+    const std::string wanted = ui::GetShortString(query);
     if (wanted.empty()) break;
 
     // Searched exactly as typed: no formula check here.

@@ -36,8 +36,8 @@ void FormulaWeightUtility(ui::Console& c) {
     ui::SetColours(c, ui::kLightGreen, ui::kYellow, true);
     ui::GotoXY(c, 2, 3);
     ui::WriteLn(c, "Hit <enter> to end, <esc> to clear field");
-    ui::EditFields(c, values.data(), fields, 53);
-    const std::string formula = ui::GetShortString(values.data());
+    ui::EditFields(c, values, fields, 53);
+    const std::string formula = ui::GetShortString(values);
     if (formula.empty()) break;
 
     ElementCounts counts;

@@ -92,9 +92,9 @@ InputResult EquationInputPass(ui::Console& c, core::Settings& settings, Reaction
     if (settings.demoEquation) settings.equationText = core::kDemoEquation;
 
     std::array<std::uint8_t, core::kMaxEquationLength + 1> values{};
-    ui::SetShortString(values.data(), settings.equationText, core::kMaxEquationLength);
-    ui::EditFields(c, values.data(), fields, 70);
-    settings.equationText = ui::GetShortString(values.data());
+    ui::SetShortString(values, settings.equationText, core::kMaxEquationLength);
+    ui::EditFields(c, values, fields, 70);
+    settings.equationText = ui::GetShortString(values);
     if (settings.equationText.empty()) return InputResult::kLeave;
 
     ui::GotoXY(c, 1, 7);

@@ -109,13 +109,13 @@ bool RecordMask(ui::Console& c, const core::Settings& settings, ThermoRecord& re
   ui::GotoXY(c, 3, 9);
   ui::Write(c, "Enter -dHf: positive for a compound that forms with heat given off");
   RecordBytes bytes = clearFirst ? RecordBytes{} : ToBytes(record);
-  ui::ShowFields(c, bytes.data(), fields);
+  ui::ShowFields(c, bytes, fields);
   ui::GotoXY(c, 16, 12);
   ui::Write(c, "<esc> exits, <cr> enters edit mode");
   for (;;) {
     int key = ui::ReadMenuKey(c);
     if (key == ui::EscKey) {
-      record = DecodeRecord(bytes.data());
+      record = DecodeRecord(bytes);
       return false;
     }
     if (key == ui::kEnterKey) break;
@@ -123,8 +123,8 @@ bool RecordMask(ui::Console& c, const core::Settings& settings, ThermoRecord& re
   ui::GotoXY(c, 16, 12);
   ui::SetColours(c, ui::kGreen, ui::kWhite, false);
   ui::Write(c, "<esc> erases field, <cr> enters field");
-  ui::EditFields(c, bytes.data(), fields, 70);
-  record = DecodeRecord(bytes.data());
+  ui::EditFields(c, bytes, fields, 70);
+  record = DecodeRecord(bytes);
   return !record.formula.empty();
 }
 
@@ -178,9 +178,9 @@ void ViewEditRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
     ui::SetColours(c, ui::kGreen, ui::kYellow, true);
     ui::GotoXY(c, 2, 3);
     ui::WriteLn(c, "Hit <enter> to end, <esc> to clear field");
-    ui::ShowFields(c, query.data(), prompt);
-    ui::EditFields(c, query.data(), prompt, 53);
-    wanted = ui::GetShortString(query.data());
+    ui::ShowFields(c, query, prompt);
+    ui::EditFields(c, query, prompt, 53);
+    wanted = ui::GetShortString(query);
     if (wanted.empty()) {
       ui::CloseWindow(c);
       return;
@@ -201,7 +201,7 @@ void ViewEditRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
   ThermoRecord record = ReadThermoRecord(settings, k);
   const std::string oldFormula = record.formula;
   // The value as the mask holds it, rounded to what the record stores.
-  const double storedHeat = DecodeRecord(ToBytes(record).data()).minusDHf;
+  const double storedHeat = DecodeRecord(ToBytes(record)).minusDHf;
   for (;;) {
     if (!RecordMask(c, settings, record, false) || !chem::CheckFormula(c, record.formula)) {
       ui::CloseWindow(c);

@@ -24,10 +24,10 @@ double AskNumber(ui::Console& c, int row, const std::string& label) {
     ui::Write(c, label);
     c.screen.ClrEol();
     std::vector<std::uint8_t> values(ui::ValuesSize(field), 0);
-    ui::EditFields(c, values.data(), field, 53);
+    ui::EditFields(c, values, field, 53);
     std::array<std::uint8_t, 6> bytes{};
-    if (ui::ParseFieldValue(0, bytes.data(), ui::GetShortString(values.data()), number) == 0)
-      return core::DecodeReal6(bytes.data());
+    if (ui::ParseFieldValue(0, bytes, ui::GetShortString(values), number) == 0)
+      return core::DecodeReal6(bytes);
   }
 }
 

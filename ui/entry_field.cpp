@@ -137,31 +137,32 @@ std::size_t ValuesSize(std::span<const EntryField> fields) {
   return FieldOffset(fields, fields.size());
 }
 
-std::string GetShortString(const std::uint8_t* at) {
-  return std::string(reinterpret_cast<const char*>(at + 1), at[0]);
+std::string GetShortString(std::span<const std::uint8_t> at) {
+  const std::size_t len = std::min<std::size_t>(at[0], at.size() - 1);
+  return std::string(reinterpret_cast<const char*>(at.data() + 1), len);
 }
 
-void SetShortString(std::uint8_t* at, std::string_view text, std::size_t capacity) {
+void SetShortString(std::span<std::uint8_t> at, std::string_view text, std::size_t capacity) {
   std::size_t n = std::min({text.size(), capacity, std::size_t{255}});
   at[0] = static_cast<std::uint8_t>(n);
-  std::memcpy(at + 1, text.data(), n);
+  std::memcpy(at.data() + 1, text.data(), n);
   // No stale characters behind the text: records are compared and written whole.
-  std::memset(at + 1 + n, 0, capacity - n);
+  std::memset(at.subspan(1 + n, capacity - n).data(), 0, capacity - n);
 }
 
-std::string FormatFieldValue(std::size_t n, const std::uint8_t* values,
+std::string FormatFieldValue(std::size_t n, std::span<const std::uint8_t> values,
                              std::span<const EntryField> fields) {
   if (n >= fields.size()) return {};
   const EntryField& f = fields[n];
-  const std::uint8_t* at = values + FieldOffset(fields, n);
+  const std::span<const std::uint8_t> at = values.subspan(FieldOffset(fields, n));
   if (!IsReal(f)) {
     std::size_t len = std::min<std::size_t>(at[0], f.maxLength);
-    return std::string(reinterpret_cast<const char*>(at + 1), len);
+    return std::string(reinterpret_cast<const char*>(at.data() + 1), len);
   }
   // A melting temperature of 2327 K is "2327.00" with two decimals, one
   // column more than its field: give up decimals before the number itself.
   const int w = RealWidth(f);
-  const double v = core::DecodeReal6(at);
+  const double v = core::DecodeReal6(at.first<kRealBytes>());
   for (int d = RealDecimals(f); d >= 0; --d) {
     std::string text = core::FixedText(v, w, d);
     if (text.size() <= static_cast<std::size_t>(w)) return text;
@@ -169,11 +170,11 @@ std::string FormatFieldValue(std::size_t n, const std::uint8_t* values,
   return std::string(static_cast<std::size_t>(w), kTooWide);
 }
 
-int ParseFieldValue(std::size_t n, std::uint8_t* values, std::string_view text,
+int ParseFieldValue(std::size_t n, std::span<std::uint8_t> values, std::string_view text,
                     std::span<const EntryField> fields) {
   if (n >= fields.size()) return 1;
   const EntryField& f = fields[n];
-  std::uint8_t* at = values + FieldOffset(fields, n);
+  const std::span<std::uint8_t> at = values.subspan(FieldOffset(fields, n), f.maxLength + 1u);
   if (!IsReal(f)) {
     SetShortString(at, text, f.maxLength);
     return 0;
@@ -184,11 +185,12 @@ int ParseFieldValue(std::size_t n, std::uint8_t* values, std::string_view text,
   // Beyond the range of the format: refused, never stored as wrapped bytes.
   std::optional<core::Real6Bytes> bytes = core::EncodeReal6(*v);
   if (!bytes) return 1;
-  std::memcpy(at, bytes->data(), kRealBytes);
+  std::memcpy(at.data(), bytes->data(), kRealBytes);
   return 0;
 }
 
-void ShowFields(Console& c, const std::uint8_t* values, std::span<const EntryField> fields) {
+void ShowFields(Console& c, std::span<const std::uint8_t> values,
+                std::span<const EntryField> fields) {
   platform::Screen& s = c.screen;
   for (std::size_t n = 0; n < fields.size(); ++n) {
     const EntryField& f = fields[n];
@@ -201,8 +203,8 @@ void ShowFields(Console& c, const std::uint8_t* values, std::span<const EntryFie
   }
 }
 
-FieldAction EditField(Console& c, std::uint8_t* values, std::span<const EntryField> fields,
-                      std::size_t n, int wrapWidth) {
+FieldAction EditField(Console& c, std::span<std::uint8_t> values,
+                      std::span<const EntryField> fields, std::size_t n, int wrapWidth) {
   if (n >= fields.size()) return FieldAction::kEnter;
   platform::Screen& s = c.screen;
   const EntryField& f = fields[n];
@@ -210,8 +212,8 @@ FieldAction EditField(Console& c, std::uint8_t* values, std::span<const EntryFie
   const int w = EditWidth(f);
   const int col0 = f.x + static_cast<int>(f.label.size());
   const int wrap = std::max(1, wrapWidth);
-  std::uint8_t* at = values + FieldOffset(fields, n);
-  const std::vector<std::uint8_t> stored(at, at + f.maxLength + 1);
+  const std::span<std::uint8_t> at = values.subspan(FieldOffset(fields, n), f.maxLength + 1u);
+  const std::vector<std::uint8_t> stored(at.begin(), at.end());
 
   s.SetTextBackground(kLightGrey);
   s.SetTextColor(kYellow);
@@ -347,13 +349,13 @@ FieldAction EditField(Console& c, std::uint8_t* values, std::span<const EntryFie
   // A value the user did not touch keeps its exact bytes: the text shown is
   // rounded to the decimals that fit, or only stars when the number is too wide.
   if (!changed || ParseFieldValue(n, values, text, fields) != 0)
-    std::memcpy(at, stored.data(), stored.size());
+    std::memcpy(at.data(), stored.data(), stored.size());
   text = FormatFieldValue(n, values, fields);
   redraw();
   return action;
 }
 
-void EditFields(Console& c, std::uint8_t* values, std::span<const EntryField> fields,
+void EditFields(Console& c, std::span<std::uint8_t> values, std::span<const EntryField> fields,
                 int wrapWidth) {
   if (fields.empty()) return;
   ShowFields(c, values, fields);

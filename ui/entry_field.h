@@ -34,26 +34,30 @@ EntryField RealField(int x, int y, std::string label, int w, int d);
 std::size_t FieldOffset(std::span<const EntryField> fields, std::size_t n);
 std::size_t ValuesSize(std::span<const EntryField> fields);
 
-void ShowFields(Console& c, const std::uint8_t* values, std::span<const EntryField> fields);
-void EditFields(Console& c, std::uint8_t* values, std::span<const EntryField> fields,
+// `values` is the packed record of all fields: ValuesSize(fields) bytes.
+void ShowFields(Console& c, std::span<const std::uint8_t> values,
+                std::span<const EntryField> fields);
+void EditFields(Console& c, std::span<std::uint8_t> values, std::span<const EntryField> fields,
                 int wrapWidth);
 // n is 0-based here.
-FieldAction EditField(Console& c, std::uint8_t* values, std::span<const EntryField> fields,
-                      std::size_t n, int wrapWidth);
+FieldAction EditField(Console& c, std::span<std::uint8_t> values,
+                      std::span<const EntryField> fields, std::size_t n, int wrapWidth);
 // Text: the stored text.  Real: fixed-point with d decimals, right-aligned
 // in w columns; a value too wide for that shows as many decimals as fit
 // (rounded), and w stars when even its whole part needs more than w columns.
-std::string FormatFieldValue(std::size_t n, const std::uint8_t* values,
+std::string FormatFieldValue(std::size_t n, std::span<const std::uint8_t> values,
                              std::span<const EntryField> fields);
 // 0 when the text was a valid value, which is then stored.  A real that is
 // not a number, or beyond the range of a Real6, gives 1 and leaves the
 // record as it was (never garbage bytes).  Text fields always succeed; the
 // text is cut to maxLength and the bytes behind it are zeroed.
-int ParseFieldValue(std::size_t n, std::uint8_t* values, std::string_view text,
+int ParseFieldValue(std::size_t n, std::span<std::uint8_t> values, std::string_view text,
                     std::span<const EntryField> fields);
 
-// Short-string helpers for values records: length byte + characters.
-std::string GetShortString(const std::uint8_t* at);
-void SetShortString(std::uint8_t* at, std::string_view text, std::size_t capacity);
+// Short-string helpers for values records: length byte + characters, `at`
+// from the length byte on.  The text read stops at the end of `at`; the
+// capacity written must fit in it (capacity + 1 bytes).
+std::string GetShortString(std::span<const std::uint8_t> at);
+void SetShortString(std::span<std::uint8_t> at, std::string_view text, std::size_t capacity);
 
 }  // namespace ui

@@ -43,7 +43,7 @@ struct FieldWatch {
 std::array<std::uint8_t, 6> Real(double v) {
   return *core::EncodeReal6(v);
 }
-double Value(const std::uint8_t* at) {
+double Value(std::span<const std::uint8_t, 6> at) {
   return core::DecodeReal6(at);
 }
 
@@ -182,11 +182,11 @@ TEST_F(EntryFieldTest, RealFieldKeySequences) {
     InitWindows(c);
     const EntryField fields[] = {RealField(1, 1, "V ", k.w, k.d)};
     auto values = Real(k.initial);
-    ShowFields(c, values.data(), fields);
-    EditField(c, values.data(), fields, 0, 70);
+    ShowFields(c, values, fields);
+    EditField(c, values, fields, 0, 70);
     EXPECT_EQ(spy.Shown(k.keys), k.shown);
     EXPECT_EQ(s.RowText(1).substr(2, static_cast<std::size_t>(k.w)), k.finalShown);
-    EXPECT_EQ(Value(values.data()), core::RoundReal6(k.stored));
+    EXPECT_EQ(Value(values), core::RoundReal6(k.stored));
     EXPECT_EQ(keyboard.Remaining(), 0u);
     // The cursor waits just right of the field.
     EXPECT_EQ(spy.cursor.front(), (std::pair<int, int>{3 + k.w, 1}));
@@ -198,29 +198,29 @@ TEST_F(EntryFieldTest, UntouchedRealKeepsItsExactValue) {
   auto values = Real(6.7891234);
   const auto stored = values;
   keys.Enter();
-  EditFields(console, values.data(), fields, 70);
+  EditFields(console, values, fields, 70);
   EXPECT_EQ(values, stored);
   EXPECT_EQ(screen.RowText(1).substr(2, 7), "  6.789");
 
   // Typed, the value is what the user typed.
   keys.Esc().Text("6.789").Enter();
-  EditFields(console, values.data(), fields, 70);
-  EXPECT_EQ(Value(values.data()), core::RoundReal6(6.789));
+  EditFields(console, values, fields, 70);
+  EXPECT_EQ(Value(values), core::RoundReal6(6.789));
 }
 
 TEST_F(EntryFieldTest, TooWideRealShowsStarsAndIsNeverCut) {
   const EntryField fields[] = {RealField(1, 1, "V ", 7, 3)};
   auto values = Real(12345678.5);
   const auto stored = values;
-  EXPECT_EQ(FormatFieldValue(0, values.data(), fields), "*******");
+  EXPECT_EQ(FormatFieldValue(0, values, fields), "*******");
   keys.Text("5.-").Enter();  // no room for a digit, a point or a sign
-  EditFields(console, values.data(), fields, 70);
+  EditFields(console, values, fields, 70);
   EXPECT_EQ(values, stored);
   EXPECT_EQ(screen.RowText(1).substr(0, 9), "V *******");
 
   keys.Key(8).Text("7").Enter();  // Backspace makes room, from 0
-  EditFields(console, values.data(), fields, 70);
-  EXPECT_EQ(Value(values.data()), 7.0);
+  EditFields(console, values, fields, 70);
+  EXPECT_EQ(Value(values), 7.0);
   EXPECT_EQ(screen.RowText(1).substr(0, 9), "V   7.000");
 }
 
@@ -229,17 +229,17 @@ TEST_F(EntryFieldTest, MeltingTemperatureWithTooManyDecimalsStaysVisible) {
   const EntryField fields[] = {RealField(1, 1, "V ", 6, 2)};
   auto values = Real(2327.46);
   const auto stored = values;
-  ShowFields(console, values.data(), fields);
+  ShowFields(console, values, fields);
   EXPECT_EQ(screen.RowText(1).substr(0, 8), "V 2327.5");
   keys.Enter();
-  EditFields(console, values.data(), fields, 70);
+  EditFields(console, values, fields, 70);
   EXPECT_EQ(values, stored);  // untouched: the exact value, not the shown one
   EXPECT_EQ(screen.RowText(1).substr(0, 8), "V 2327.5");
 
   values = Real(2327);
   keys.Key(8).Text(".5").Enter();  // edited from "  2327": Backspace leaves 232
-  EditFields(console, values.data(), fields, 70);
-  EXPECT_EQ(Value(values.data()), core::RoundReal6(232.5));
+  EditFields(console, values, fields, 70);
+  EXPECT_EQ(Value(values), core::RoundReal6(232.5));
   EXPECT_EQ(screen.RowText(1).substr(0, 8), "V 232.50");
 }
 
@@ -303,9 +303,9 @@ TEST_F(EntryFieldTest, TextFieldKeySequences) {
     InitWindows(c);
     const EntryField fields[] = {TextField(1, 1, "T ", 10, 10)};
     std::array<std::uint8_t, 11> values{};
-    SetShortString(values.data(), k.initial, 10);
-    EditFields(c, values.data(), fields, 70);
-    EXPECT_EQ(GetShortString(values.data()), k.stored);
+    SetShortString(values, k.initial, 10);
+    EditFields(c, values, fields, 70);
+    EXPECT_EQ(GetShortString(values), k.stored);
     EXPECT_EQ(s.RowText(1).substr(2, 11), k.finalShown + "|");
     EXPECT_EQ(script.Remaining(), 0u);
   }
@@ -318,10 +318,10 @@ TEST_F(EntryFieldTest, MovingBetweenFields) {
   // Up on the first goes to the last, Down on the last to the first,
   // Ctrl+End / Ctrl+Home to the next / previous, Enter on the last ends.
   Feed(keys, {kUp, 'c', kDown, 'a', kCtrlEnd, 'b', kCtrlHome, 'x', kEnter, kEnter, kEnter});
-  EditFields(console, values.data(), fields, 70);
-  EXPECT_EQ(GetShortString(values.data()), "ax");
-  EXPECT_EQ(GetShortString(values.data() + 6), "b");
-  EXPECT_EQ(GetShortString(values.data() + 12), "c");
+  EditFields(console, values, fields, 70);
+  EXPECT_EQ(GetShortString(values), "ax");
+  EXPECT_EQ(GetShortString(std::span(values).subspan(6)), "b");
+  EXPECT_EQ(GetShortString(std::span(values).subspan(12)), "c");
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(console.pendingEditCode, 0);
 }
@@ -340,19 +340,19 @@ TEST_F(EntryFieldTest, EditFieldReportsHowTheFieldWasLeft) {
     for (const auto& k : cases) {
       SCOPED_TRACE(std::to_string(n) + ":" + std::to_string(k.key));
       Feed(keys, {k.key});
-      EXPECT_EQ(EditField(console, values.data(), fields, n, 70), k.action);
+      EXPECT_EQ(EditField(console, values, fields, n, 70), k.action);
     }
 }
 
 TEST_F(EntryFieldTest, CursorFollowsTheWrapWidth) {
   const EntryField fields[] = {TextField(60, 3, "L ", 15, 15)};  // value from column 62
   std::array<std::uint8_t, 16> values{};
-  SetShortString(values.data(), "abcdefghi", 15);
+  SetShortString(values, "abcdefghi", 15);
   platform::TestKeyboard watched(screen, platform::ScriptKeyboard("j\r"));
   FieldWatch spy(watched, 3, 62, 15);
   Console c(screen, watched);
   InitWindows(c);
-  EditFields(c, values.data(), fields, 70);
+  EditFields(c, values, fields, 70);
   // pos 10: column ((62 + 10 - 2) mod 70) + 1 = 1, one row down; then pos 11.
   ASSERT_EQ(spy.cursor.size(), 2u);
   EXPECT_EQ(spy.cursor[0], (std::pair<int, int>{1, 4}));
@@ -362,10 +362,10 @@ TEST_F(EntryFieldTest, CursorFollowsTheWrapWidth) {
 TEST_F(EntryFieldTest, ShowFieldsColoursAndFill) {
   const EntryField fields[] = {TextField(2, 2, "Name ", 6, 6), RealField(2, 3, "Tm ", 7, 2)};
   std::array<std::uint8_t, 13> values{};
-  SetShortString(values.data(), "CO", 6);
+  SetShortString(values, "CO", 6);
   auto r = Real(1500.5);
   std::copy(r.begin(), r.end(), values.begin() + 7);
-  ShowFields(console, values.data(), fields);
+  ShowFields(console, values, fields);
   EXPECT_EQ(screen.RowText(2).substr(0, 14), " Name CO\xFA\xFA\xFA\xFA  ");
   EXPECT_EQ(screen.RowText(3).substr(0, 12), " Tm 1500.50 ");
   const std::uint8_t label = (kGreen << 4) | kYellow, value = (kLightGrey << 4) | kYellow;
@@ -431,10 +431,10 @@ TEST(EntryFieldParse, RealSyntax) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.text);
     auto values = Real(42);
-    int error = ParseFieldValue(0, values.data(), k.text, fields);
+    int error = ParseFieldValue(0, values, k.text, fields);
     EXPECT_EQ(error == 0, k.ok);
     // A refused text leaves the record as it was.
-    EXPECT_EQ(Value(values.data()), k.ok ? core::RoundReal6(k.value) : 42.0);
+    EXPECT_EQ(Value(values), k.ok ? core::RoundReal6(k.value) : 42.0);
   }
 }
 
@@ -442,12 +442,12 @@ TEST(EntryFieldParse, TextIsStoredWholeAndCutToCapacity) {
   const EntryField fields[] = {TextField(1, 1, "", 4, 4)};
   std::array<std::uint8_t, 5> values{};
   values.fill(0xEE);
-  EXPECT_EQ(ParseFieldValue(0, values.data(), "  ab", fields), 0);
+  EXPECT_EQ(ParseFieldValue(0, values, "  ab", fields), 0);
   EXPECT_EQ(values, (std::array<std::uint8_t, 5>{4, ' ', ' ', 'a', 'b'}));
-  EXPECT_EQ(ParseFieldValue(0, values.data(), "x", fields), 0);
+  EXPECT_EQ(ParseFieldValue(0, values, "x", fields), 0);
   EXPECT_EQ(values, (std::array<std::uint8_t, 5>{1, 'x', 0, 0, 0}));
-  EXPECT_EQ(ParseFieldValue(0, values.data(), "abcdef", fields), 0);
-  EXPECT_EQ(GetShortString(values.data()), "abcd");
+  EXPECT_EQ(ParseFieldValue(0, values, "abcdef", fields), 0);
+  EXPECT_EQ(GetShortString(values), "abcd");
 }
 
 TEST(EntryFieldFormat, RealsAreRoundedAndRightAligned) {
@@ -474,7 +474,7 @@ TEST(EntryFieldFormat, RealsAreRoundedAndRightAligned) {
     SCOPED_TRACE(k.text);
     const EntryField fields[] = {RealField(1, 1, "", k.w, k.d)};
     auto values = Real(k.v);
-    EXPECT_EQ(FormatFieldValue(0, values.data(), fields), k.text);
+    EXPECT_EQ(FormatFieldValue(0, values, fields), k.text);
   }
 }
 

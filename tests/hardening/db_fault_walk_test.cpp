@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,11 +51,14 @@ std::string TrdBytes(const std::vector<db::ThermoRecord>& records) {
   return out;
 }
 
+std::span<const std::uint8_t> BytesOf(const std::string& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
 std::vector<std::string> FormulasOf(const std::string& bytes) {
   std::vector<std::string> out;
   for (std::size_t at = 0; at + db::kRecordSize <= bytes.size(); at += db::kRecordSize)
-    out.push_back(
-        db::DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at).formula);
+    out.push_back(db::DecodeRecord(db::RecordAt(BytesOf(bytes), at)).formula);
   return out;
 }
 
@@ -307,8 +311,8 @@ std::vector<Scenario> Scenarios() {
     EXPECT_EQ(fresh.size(), old.size() + db::kRecordSize);
     const std::size_t k = PositionOf(fresh, "Ti3Al");
     ASSERT_LE(k * db::kRecordSize, fresh.size());
-    const db::ThermoRecord r = db::DecodeRecord(
-        reinterpret_cast<const std::uint8_t*>(fresh.data()) + (k - 1) * db::kRecordSize);
+    const db::ThermoRecord r =
+        db::DecodeRecord(db::RecordAt(BytesOf(fresh), (k - 1) * db::kRecordSize));
     EXPECT_EQ(r.minusDHf, core::RoundReal6(34.5));
     EXPECT_EQ(r.cpm, core::RoundReal6(30.1));
     EXPECT_EQ(r.comment, "fault walk");
@@ -332,8 +336,8 @@ std::vector<Scenario> Scenarios() {
   overwrite.verify = [](const std::string& old, const std::string& fresh, const TaskRun&) {
     EXPECT_EQ(fresh.size(), old.size());
     const std::size_t k = PositionOf(fresh, "Ti");
-    const db::ThermoRecord r = db::DecodeRecord(
-        reinterpret_cast<const std::uint8_t*>(fresh.data()) + (k - 1) * db::kRecordSize);
+    const db::ThermoRecord r =
+        db::DecodeRecord(db::RecordAt(BytesOf(fresh), (k - 1) * db::kRecordSize));
     EXPECT_EQ(r.comment, "replaced");
   };
   overwrite.between = [](const std::string& old,
@@ -355,8 +359,8 @@ std::vector<Scenario> Scenarios() {
   edit.verify = [](const std::string& old, const std::string& fresh, const TaskRun&) {
     EXPECT_EQ(FormulasOf(fresh), FormulasOf(old));
     const std::size_t k = PositionOf(fresh, "Al2O3");
-    const db::ThermoRecord r = db::DecodeRecord(
-        reinterpret_cast<const std::uint8_t*>(fresh.data()) + (k - 1) * db::kRecordSize);
+    const db::ThermoRecord r =
+        db::DecodeRecord(db::RecordAt(BytesOf(fresh), (k - 1) * db::kRecordSize));
     EXPECT_EQ(r.minusDHf, 401.25);
   };
   edit.writesInPlace = true;
