@@ -1,11 +1,14 @@
 // The calculation's arithmetic: one single-step solve and one full
-// heat-of-reaction series of the demonstration equation, in both models.
-// The data are held in memory (no file access is timed).
+// heat-of-reaction series of the demonstration equation, in both models, and
+// one single-step solve of classic reactions on the starter data (goal: under
+// 1 us each).  The data are held in memory (no file access is timed).
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -47,6 +50,54 @@ calc::ReactionData DemoData() {
   return calc::AssembleReactionData(parse.reaction, calc::kDefaultInitialTemperature, DemoLookup())
       .data;
 }
+
+// The starter data (data/thermo.csv) as the data file hands them over.
+class StarterLookup final : public chem::SpeciesLookup {
+ public:
+  StarterLookup() {
+    std::ifstream in(PYROMA_SOURCE_DIR "/data/thermo.csv");
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string formula, v;
+      std::getline(fields, formula, ',');
+      chem::SpeciesData d;
+      for (double* x : {&d.minusDHf, &d.a, &d.b, &d.c, &d.d, &d.tm, &d.dHm, &d.cpm}) {
+        std::getline(fields, v, ',');
+        *x = core::RoundReal6(std::stod(v));
+      }
+      data_[formula] = d;
+    }
+  }
+  std::optional<chem::SpeciesData> Find(std::string_view formula) const override {
+    auto it = data_.find(formula);
+    if (it == data_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  std::map<std::string, chem::SpeciesData, std::less<>> data_;
+};
+
+calc::ReactionData StarterData(const char* equation) {
+  chem::EquationParse parse = chem::ParseEquation(equation);
+  chem::FindDiluents(parse.reaction);
+  return calc::AssembleReactionData(parse.reaction, calc::kDefaultInitialTemperature,
+                                    StarterLookup())
+      .data;
+}
+
+const char* const kStarterEquations[] = {"1 Ti + 2 B = 1 TiB2", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe"};
+
+void BM_StarterSingleStep(benchmark::State& state) {
+  calc::ReactionData data = StarterData(kStarterEquations[state.range(0)]);
+  calc::CalcSettings settings;
+  settings.strictCpm = state.range(1) != 0;
+  for (auto _ : state) benchmark::DoNotOptimize(calc::RunSingleStep(data, settings));
+  state.SetLabel(kStarterEquations[state.range(0)]);
+}
+BENCHMARK(BM_StarterSingleStep)->ArgsProduct({{0, 1}, {1, 0}})->ArgNames({"reaction", "strictCpm"});
 
 void BM_SingleStep(benchmark::State& state) {
   calc::ReactionData data = DemoData();

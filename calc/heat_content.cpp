@@ -1,38 +1,14 @@
 #include "calc/heat_content.h"
 
+#include "calc/heat_terms.h"
 #include "core/real6.h"
 
 namespace calc {
 namespace {
 
-using LD = long double;
-
-double R6(LD v) {
-  return core::RoundReal6(v);
-}
-
-SearchStatus RangeOf(double t) {
-  if (t < kMinSearchTemperature) return SearchStatus::kBelowRange;
-  if (t > kMaxSearchTemperature) return SearchStatus::kAboveRange;
-  return SearchStatus::kOk;
-}
-
-// T, T*T, (T*T)*T and 1/T, formed once for every product evaluated at T.
-struct Powers {
-  explicit Powers(LD at) : t(at), t2(at * at), t3(t2 * at), inv(1.0L / at) {}
-  LD t, t2, t3, inv;
-};
-
-// -Hs(T) of one mole, in the order the formula is written.
-LD NegativeSolidHeat(const ProductTerm& p, const Powers& w, const InitialPowers& ip) {
-  return -static_cast<LD>(p.heatLinear) * (w.t - ip.t0) -
-         static_cast<LD>(p.heatSquare) * (w.t2 - ip.t0Square) +
-         static_cast<LD>(p.heatReciprocal) * (w.inv - ip.t0Reciprocal) -
-         static_cast<LD>(p.heatCube) * (w.t3 - ip.t0Cube);
-}
-LD NegativeSolidHeat(const ProductTerm& p, LD t, const InitialPowers& ip) {
-  return NegativeSolidHeat(p, Powers(t), ip);
-}
+using heat_terms::LD;
+using heat_terms::NegativeSolidHeat;
+using heat_terms::R6;
 
 }  // namespace
 
@@ -64,26 +40,6 @@ long double SolidModelBalance(double t, const HeatSums& s, const InitialPowers& 
          static_cast<LD>(s.sd) * (t3 - ip.t0Cube) - k;
 }
 
-SearchStatus SearchSolidModel(double hr, const HeatSums& s, const InitialPowers& ip, double k,
-                              double& t) {
-  auto f = [&](double at) { return SolidModelBalance(at, s, ip, k); };
-  SearchStatus st = RangeOf(t);
-  if (st != SearchStatus::kOk) return st;
-  while (f(t) > hr) {
-    t = R6(static_cast<LD>(t) + 100);
-    if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  }
-  while (f(t) < hr) {
-    t = R6(static_cast<LD>(t) - 10);
-    if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  }
-  while (f(t) > hr) {
-    t = R6(static_cast<LD>(t) + 1);
-    if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  }
-  return SearchStatus::kOk;
-}
-
 double TermHeat(const ProductTable& products, int i, double t, const InitialPowers& ip,
                 bool forceSolid) {
   const ProductTerm& p = products.terms[i];
@@ -104,76 +60,6 @@ double MeltModelHeat(const ProductTable& products, double t, const InitialPowers
   for (int j = 0; j < products.count; ++j)
     sum = R6(static_cast<LD>(sum) + TermHeat(products, products.meltOrder[j], t, ip));
   return sum;
-}
-
-namespace {
-
-// S(T) for one search: the molten fractions cannot change while it runs, so
-// the first two steps of every molten branch are taken once, up front.  Each
-// evaluation then gives exactly what MeltModelHeat gives.
-class MeltHeat {
- public:
-  MeltHeat(const ProductTable& products, const InitialPowers& ip) : pt_(products), ip_(ip) {
-    for (int j = 0; j < pt_.count; ++j) {
-      int i = pt_.meltOrder[j];
-      const ProductTerm& p = pt_.terms[i];
-      double v = R6(NegativeSolidHeat(p, p.meltTemperature, ip));
-      atMelt_[j] = R6(static_cast<LD>(v) - static_cast<LD>(pt_.moltenFraction[i]) * p.fusionHeat);
-    }
-  }
-
-  double operator()(double t) const {
-    const Powers w(t);
-    double sum = 0;
-    for (int j = 0; j < pt_.count; ++j) {
-      const ProductTerm& p = pt_.terms[pt_.meltOrder[j]];
-      double v = t >= p.meltTemperature
-                     ? R6(static_cast<LD>(atMelt_[j]) -
-                          static_cast<LD>(p.meltCp) * (static_cast<LD>(t) - p.meltTemperature))
-                     : R6(NegativeSolidHeat(p, w, ip_));
-      // v and the sum are Real6 values already: times 1, or added to 0, they stay as they are.
-      double term = p.amount == 1 ? v : R6(static_cast<LD>(v) * p.amount);
-      sum = j == 0 ? term : R6(static_cast<LD>(sum) + term);
-    }
-    return sum;
-  }
-
- private:
-  const ProductTable& pt_;
-  const InitialPowers& ip_;
-  std::array<double, chem::kMaxTerms> atMelt_{};
-};
-
-}  // namespace
-
-SearchStatus MeltSearchUp(const ProductTable& products, double hr, double& t,
-                          const InitialPowers& ip) {
-  const MeltHeat heat(products, ip);
-  SearchStatus st;
-  do {
-    t = R6(static_cast<LD>(t) + 10);
-    if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  } while (!(heat(t) < hr));
-  do {
-    t = R6(static_cast<LD>(t) - 1);
-    if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  } while (!(heat(t) > hr));
-  return SearchStatus::kOk;
-}
-
-SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
-                            const InitialPowers& ip) {
-  const MeltHeat heat(products, ip);
-  SearchStatus st;
-  do {
-    t = R6(static_cast<LD>(t) - 10);
-    if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  } while (!(heat(t) > hr));
-  do {
-    t = R6(static_cast<LD>(t) + 1);
-    if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
-  } while (!(heat(t) < hr));
-  return SearchStatus::kOk;
 }
 
 bool MeltingPointReached(const ProductTable& products, int k, double t, double hr,

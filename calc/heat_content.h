@@ -10,6 +10,8 @@
 // running sum, the temperature) is rounded to Real6; the arithmetic inside one
 // formula runs in long double.  The balances that are only compared (the solid
 // model's F(T)) are returned unrounded.  Nothing here touches the screen.
+// The searches are defined as walks; kelvin_search.cpp finds where a walk
+// stops without taking every step, with the same result to the bit.
 //
 // Product indices are 0-based term indices; meltOrder holds them by rising tm.
 #pragma once
