@@ -395,6 +395,28 @@ bool Phase(const Balance& b, double& t, double step, long first, const GoOn& goO
   return st == SearchStatus::kOk;
 }
 
+// From a start on the raster every point of a search is start + whole
+// kelvins, and where the balance falls strictly over all the points its
+// phases can visit, the phases end on the one whole-kelvin point where the
+// balance passes hr, whichever way they got there.  That point is taken
+// from the root and checked against its neighbour: the phases need not run.
+// The lattice offset of the root, rounded down (in double: a long double
+// would cost an x87 mode switch).
+double WholeKelvinsBelow(double from, double root) {
+  double d = root - from;
+  double whole = static_cast<double>(static_cast<long>(d));
+  return whole > d ? whole - 1 : whole;
+}
+
+template <class Balance>
+bool Covered(const Balance& b, double lo, double hi) {
+  return lo >= kMinSearchTemperature && hi <= kMaxSearchTemperature && b.Monotone(lo, hi);
+}
+
+bool LatticeUsable(double t, double root) {
+  return OnExactRaster(t) && std::fabs(root - t) < kMaxSearchTemperature;
+}
+
 SearchStatus FastSearchSolidModel(double hr, const HeatSums& s, const InitialPowers& ip, double k,
                                   double& t) {
   SearchStatus st = RangeOf(t);
@@ -403,6 +425,17 @@ SearchStatus FastSearchSolidModel(double hr, const HeatSums& s, const InitialPow
   const double root = b.Root(hr, t);
   auto above = [hr](LD v) { return v > hr; };
   auto below = [hr](LD v) { return v < hr; };
+  // The end: the lowest point z with F(z) <= hr.  The way there climbs at most
+  // 99 K past it (+100 steps) and goes at most 10 K below it (-10 steps).
+  if (LatticeUsable(t, root)) {
+    const double z = t + WholeKelvinsBelow(t, root) + 1;
+    if (Covered(b, std::min(t, z - 12), std::max(t, z + 100)))
+      for (double end : {z, z - 1, z + 1})
+        if (!above(b.Value(end)) && above(b.Value(end - 1))) {
+          t = end;
+          return SearchStatus::kOk;
+        }
+  }
   if (Phase(b, t, 100, 0, above, root, st) && Phase(b, t, -10, 0, below, root, st))
     Phase(b, t, 1, 0, above, root, st);
   return st;
@@ -412,11 +445,21 @@ SearchStatus FastMeltSearchUp(const ProductTable& products, double hr, double& t
                               const InitialPowers& ip) {
   const MeltBalance b(products, ip);
   const double root = b.Root(hr, t);
+  auto notBelow = [hr](LD v) { return !(v < hr); };
+  auto notAbove = [hr](LD v) { return !(v > hr); };
+  // The end: the highest point w with S(w) > hr.  The way there starts 10 K
+  // up and climbs at most 11 K past it before stepping down.
+  if (LatticeUsable(t, root)) {
+    const double w = t + WholeKelvinsBelow(t, root);
+    if (Covered(b, std::min(t + 10, w - 1), std::max(t + 10, w + 12)))
+      for (double end : {w, w - 1, w + 1})
+        if (!notAbove(b.Value(end)) && notAbove(b.Value(end + 1))) {
+          t = end;
+          return SearchStatus::kOk;
+        }
+  }
   SearchStatus st;
-  if (Phase(
-          b, t, 10, 1, [hr](LD v) { return !(v < hr); }, root, st))
-    Phase(
-        b, t, -1, 1, [hr](LD v) { return !(v > hr); }, root, st);
+  if (Phase(b, t, 10, 1, notBelow, root, st)) Phase(b, t, -1, 1, notAbove, root, st);
   return st;
 }
 
@@ -424,11 +467,21 @@ SearchStatus FastMeltSearchDown(const ProductTable& products, double hr, double&
                                 const InitialPowers& ip) {
   const MeltBalance b(products, ip);
   const double root = b.Root(hr, t);
+  auto notBelow = [hr](LD v) { return !(v < hr); };
+  auto notAbove = [hr](LD v) { return !(v > hr); };
+  // The end: the lowest point z with S(z) < hr.  The way there starts 10 K
+  // down and goes at most 11 K below it before stepping up.
+  if (LatticeUsable(t, root)) {
+    const double z = t + WholeKelvinsBelow(t, root) + 1;
+    if (Covered(b, std::min(t - 10, z - 12), std::max(t - 10, z + 1)))
+      for (double end : {z, z - 1, z + 1})
+        if (!notBelow(b.Value(end)) && notBelow(b.Value(end - 1))) {
+          t = end;
+          return SearchStatus::kOk;
+        }
+  }
   SearchStatus st;
-  if (Phase(
-          b, t, -10, 1, [hr](LD v) { return !(v > hr); }, root, st))
-    Phase(
-        b, t, 1, 1, [hr](LD v) { return !(v < hr); }, root, st);
+  if (Phase(b, t, -10, 1, notAbove, root, st)) Phase(b, t, 1, 1, notBelow, root, st);
   return st;
 }
 

@@ -1,7 +1,10 @@
 #include "core/fixed_text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace core {
@@ -57,6 +60,58 @@ std::string RoundedDigits(long double mag, int decimals) {
   return text;
 }
 
+// The same digits straight from the bits of an x87 extended real, without
+// printf (most of the time of a calculation's rows went there):
+// |v| * 10^decimals = M * 5^decimals * 2^shift exactly, rounded to an integer
+// with a half away from zero.  False when that integer would not fit 64 bits
+// (or the real is no x87 one): printf takes over.
+bool ExactDigits(long double mag, int decimals, std::string& text) {
+  if constexpr (std::numeric_limits<long double>::digits != 64 ||
+                std::numeric_limits<long double>::max_exponent != 16384) {
+    return false;
+  } else {
+    if (decimals > 15) return false;
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &mag, sizeof mag);
+    std::uint64_t mant = 0;
+    std::uint16_t signExp = 0;
+    std::memcpy(&mant, bytes, 8);
+    std::memcpy(&signExp, bytes + 8, 2);
+    const int biased = signExp & 0x7fff;
+    std::uint64_t n = 0;
+    if (mant != 0) {
+      if (biased == 0 || (mant >> 63) == 0) return false;  // denormal or unnormal
+      Uint128 p = mant;
+      for (int i = 0; i < decimals; ++i) p *= 5;
+      const int shift = biased - 16383 - 63 + decimals;
+      if (shift >= 0) {
+        if (shift > 63 || (p >> (64 - shift)) != 0) return false;
+        n = static_cast<std::uint64_t>(p << shift);
+      } else if (-shift < 128) {
+        const int s = -shift;
+        Uint128 q = p >> s;
+        const Uint128 rest = p - (q << s);
+        if (rest >= (Uint128{1} << (s - 1))) ++q;
+        if ((q >> 64) != 0) return false;
+        n = static_cast<std::uint64_t>(q);
+      }  // else below 2^-29: rounds to 0
+    }
+    char digits[32];
+    int len = 0;
+    do {
+      digits[len++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    while (len <= decimals) digits[len++] = '0';
+    text.clear();
+    for (int i = len - 1; i >= 0; --i) {
+      text += digits[i];
+      if (i == decimals && decimals > 0) text += '.';
+    }
+    return true;
+  }
+}
+
 }  // namespace
 
 std::string FixedText(long double value, int width, int decimals) {
@@ -66,7 +121,8 @@ std::string FixedText(long double value, int width, int decimals) {
     return s.size() < static_cast<std::size_t>(width) ? std::string(width - s.size(), ' ') + s : s;
   }
   bool negative = std::signbit(value);
-  std::string text = RoundedDigits(fabsl(value), decimals);
+  std::string text;
+  if (!ExactDigits(fabsl(value), decimals, text)) text = RoundedDigits(fabsl(value), decimals);
   bool allZero = text.find_first_not_of("0.") == std::string::npos;
   if (negative && !allZero) text.insert(text.begin(), '-');
   if (text.size() < static_cast<std::size_t>(width)) text.insert(0, width - text.size(), ' ');

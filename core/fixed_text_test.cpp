@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+
 namespace core {
 namespace {
 
@@ -41,6 +45,33 @@ TEST(FixedText, TiesAwayFromZeroWidthAndSign) {
     SCOPED_TRACE(r.text);
     EXPECT_EQ(FixedText(r.v, r.w, r.d), r.text);
   }
+}
+
+// Away from ties the digits are printf's (glibc rounds exactly): random
+// values of full precision over every magnitude the program writes, and
+// beyond, where the text is longer than 64 bits of digits.
+TEST(FixedText, MatchesPrintfAwayFromTies) {
+  std::mt19937_64 rng(18);
+  int checked = 0, skipped = 0;
+  for (int i = 0; i < 40000; ++i) {
+    long double v = std::ldexp(static_cast<long double>(rng() | (1ull << 63)),
+                               static_cast<int>(rng() % 140) - 63 - 70);
+    if (rng() % 2) v = -v;
+    const int decimals = static_cast<int>(rng() % 8);
+    // A tie needs |v| * 2^(decimals+1) whole (the huge values): the table above has those.
+    long double scaled = std::ldexp(fabsl(v), decimals + 1);
+    if (scaled == std::floor(scaled)) {
+      ++skipped;
+      continue;
+    }
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%.*Lf", decimals, fabsl(v));
+    std::string text = expected;
+    if (std::signbit(v) && text.find_first_not_of("0.") != std::string::npos) text = "-" + text;
+    ASSERT_EQ(FixedText(v, 0, decimals), text) << static_cast<double>(v) << " " << decimals;
+    ++checked;
+  }
+  EXPECT_GT(checked, 30000) << skipped << " skipped as possible ties";
 }
 
 }  // namespace
