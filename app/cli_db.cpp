@@ -115,19 +115,26 @@ int RunWeight(const std::vector<std::string>& formulas, bool json, Streams io) {
     double grams = 0;
   };
   std::vector<Weight> weights;
-  // All or nothing: a script gets either every weight or the message.
+  // Every formula that can be weighed is; each one that cannot gets one line
+  // on standard error, and the exit status tells that one was refused.
+  bool refused = false;
   for (std::string f : formulas) {
-    if (!ProgramText(f, "formula", io.err)) return kExitBadInput;
-    if (f.size() > chem::kFormulaScanLength) {
-      io.err << ChemErrorText(chem::FormulaError(
-          f, "A formula has at most " + std::to_string(chem::kFormulaScanLength) + " characters"));
-      return kExitBadInput;
+    if (!ProgramText(f, "formula " + f, io.err)) {
+      refused = true;
+      continue;
     }
+    std::string why;
     chem::ElementCounts counts;
-    const chem::FormulaScan scan = chem::ScanFormula(f, 1.0, &counts);
-    if (!scan.ok) {
-      io.err << ChemErrorText(chem::FormulaError(scan));
-      return kExitBadInput;
+    if (f.size() > chem::kFormulaScanLength) {
+      why = "A formula has at most " + std::to_string(chem::kFormulaScanLength) + " characters";
+    } else if (const chem::FormulaScan scan = chem::ScanFormula(f, 1.0, &counts); !scan.ok) {
+      why = scan.Text();
+    }
+    if (!why.empty()) {
+      io.err << "pyroma: Cannot interpret chemical formula " << Utf8(f) << ": " << Utf8(why)
+             << "\n";
+      refused = true;
+      continue;
     }
     weights.push_back({f, chem::FormulaWeight(counts)});
   }
@@ -145,7 +152,8 @@ int RunWeight(const std::vector<std::string>& formulas, bool json, Streams io) {
       io.out << Utf8(name) << core::FixedText(w.grams, 8, 3) << " g/mol\n";
     }
   }
-  return FlushedOk(io) ? kExitResult : kExitIoError;
+  if (!FlushedOk(io)) return kExitIoError;
+  return refused ? kExitBadInput : kExitResult;
 }
 
 int RunDbList(const std::string& dataFile, bool joule, Streams io) {

@@ -412,12 +412,6 @@ TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
        " they start) up to 6000 K; below 298 K their\n"
        " fits give no meaningful heat.\n"
        " Allowed : 298 to 6000 K\n"},
-      {"weight",
-       {"weight", "H2O", "Xy2"},
-       1,
-       "pyroma: Bad formula\n"
-       " Cannot interpret chemical formula Xy2\n"
-       " Element does not exist : Xy\n"},
       {"missing data file",
        {"calc", "--data", missing, "1 Ti + 2 Si = 1 TiSi2"},
        2,
@@ -649,6 +643,18 @@ TEST_F(CliTest, WeightsAsTheCalculatorShowsThem) {
   Outcome longOne = Run({"weight", "C12H22O11Na"});
   EXPECT_EQ(longOne.code, 1);
   EXPECT_EQ(longOne.out, "");
+  // Every formula that can be weighed is, and each one that cannot has its line.
+  Outcome mixed = Run({"weight", "H2O", "Xy2", "NaCl", "C12H22O11Na", "al"});
+  EXPECT_EQ(mixed.code, 1);
+  EXPECT_EQ(mixed.out, "H2O         18.015 g/mol\nNaCl        58.443 g/mol\n");
+  EXPECT_EQ(mixed.err,
+            "pyroma: Cannot interpret chemical formula Xy2: Element does not exist : Xy\n"
+            "pyroma: Cannot interpret chemical formula C12H22O11Na: A formula has at most 10 "
+            "characters\n"
+            "pyroma: Cannot interpret chemical formula al: Upper case letter expected  : a\n");
+  const json some = json::parse(Run({"weight", "--json", "Xy2", "NaCl"}).out);
+  ASSERT_EQ(some.size(), 1u);
+  EXPECT_EQ(some[0]["formula"], "NaCl");
 }
 
 TEST_F(CliTest, ListInTheColumnsOfTheScreenList) {
@@ -797,7 +803,7 @@ TEST_F(CliTest, TextAtTheCommandLineIsUtf8BothWays) {
            ":3: character \"\u0416\" (U+0416) is not in the data file's character set (CP437)\n"},
       {"a formula with such a character",
        {"weight", "Fe\u0416"},
-       "pyroma: the formula holds \"\u0416\" (U+0416), a character outside the program's "
+       "pyroma: the formula Fe\u0416 holds \"\u0416\" (U+0416), a character outside the program's "
        "character set (CP437)\n"},
       {"an equation the scanner refuses names the character as typed",
        {"calc", "--data", Path("U.TRD"), "1 \u00C4l = 1 Al"},
