@@ -4,6 +4,7 @@
 // data, then the single step or a series.
 #include "app/cli_calc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -53,6 +54,27 @@ std::optional<std::string> ReadReaction(const CalcOptions& o, const core::Settin
   return std::nullopt;
 }
 
+// Two or more species the data file lacks, named in one refusal, so that a
+// script's user mends them all at once instead of one run each.  One alone
+// keeps the reaction window's own refusal.
+std::optional<std::string> MissingSpeciesText(const chem::Reaction& r,
+                                              const chem::SpeciesLookup& species) {
+  std::vector<std::string> rows, named;
+  auto look = [&](const std::string& formula, const char* side) {
+    if (std::find(named.begin(), named.end(), formula) != named.end()) return;
+    if (species.Find(formula)) return;
+    named.push_back(formula);
+    rows.push_back(std::string("   ") + side + " " + formula);
+  };
+  for (int i = 0; i < r.reactantCount; ++i) look(r.reactants[i].formula, "reactant");
+  for (int i = 0; i < r.productCount; ++i) look(r.products[i].formula, "product");
+  if (named.size() < 2) return std::nullopt;
+  rows.insert(rows.begin(), " There were no data found for :");
+  rows.insert(rows.end(), {" Your options are : ", " A) Enter another reaction",
+                           " B) Name a data file that holds them with --data FILE"});
+  return WindowText(" No data for " + std::to_string(named.size()) + " species ", rows);
+}
+
 // ReadReaction, then the data: out.assembled with out.data filled, or the
 // refusal's code and text in out.
 void PrepareReaction(const CalcOptions& o, const core::Settings& settings, SpeciesSource& species,
@@ -65,6 +87,11 @@ void PrepareReaction(const CalcOptions& o, const core::Settings& settings, Speci
   }
   if (!species.Open(out.message)) {
     out.code = kExitIoError;
+    return;
+  }
+  if (std::optional<std::string> missing = MissingSpeciesText(reaction, species)) {
+    out.code = kExitBadInput;
+    out.message = std::move(*missing);
     return;
   }
   calc::AssembleOutcome assembled = calc::AssembleReactionData(reaction, o.t0, species);

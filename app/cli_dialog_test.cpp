@@ -91,7 +91,12 @@ TEST(CommandLineAndDialog, EquationWindowsHaveTheSameRows) {
     std::string title;
     const std::vector<std::string> rows = MessageRows(err.str(), &title);
     EXPECT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows, WindowRows(keys.snaps[0], c.frame));
+    std::vector<std::string> window = WindowRows(keys.snaps[0], c.frame);
+    // Where the window's way out is the setup menu, the command line names its option.
+    if (!window.empty() && window.back() == " B) Disable balance check in setup menu") {
+      window.back() = " B) Give --no-balance-check to skip the balance check";
+    }
+    EXPECT_EQ(rows, window);
     EXPECT_NE(keys.snaps[0].RowText(c.frame.y1).find(" " + title + " "), std::string::npos)
         << title;
   }
@@ -224,11 +229,20 @@ TEST_F(CalcBothWays, RefusalsOfTheCalculationHaveTheWindowsRows) {
     std::string out, err;
     EXPECT_EQ(CommandLine(c, {"calc"}, &out, &err), kExitBadInput);
     std::string title;
-    const std::vector<std::string> rows = MessageRows(err, &title);
+    std::vector<std::string> rows = MessageRows(err, &title);
     const Frame frame =
         title == "No exothermic reaction" ? Frame{15, 12, 62, 22} : Frame{15, 12, 63, 21};
     EXPECT_NE(s.RowText(frame.y1).find(" " + title + " "), std::string::npos) << title;
-    EXPECT_EQ(rows, WindowRows(s, frame));
+    // The same rows, but for the way out by a data file of its own: the
+    // dialog's data entry is the command line's --data.
+    std::vector<std::string> window = WindowRows(s, frame);
+    ASSERT_EQ(rows.size(), window.size());
+    if (title.starts_with("No data")) {
+      EXPECT_NE(rows.back().find("with --data FILE"), std::string::npos) << rows.back();
+      rows.pop_back();
+      window.pop_back();
+    }
+    EXPECT_EQ(rows, window);
   }
 }
 

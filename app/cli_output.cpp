@@ -103,12 +103,25 @@ std::string ErrorWindowText(const core::ErrorText& text) {
   return WindowText(text.title, text.rows);
 }
 
+// The windows' last way out names a menu of the interactive program; here
+// the option that does the same is named instead.
 std::string ChemErrorText(const chem::ChemError& e) {
-  return ErrorWindowText(chem::DescribeError(e));
+  core::ErrorText text = chem::DescribeError(e);
+  if (e.kind == chem::ChemError::Kind::kUnbalanced && !text.rows.empty()) {
+    text.rows.back() = " B) Give --no-balance-check to skip the balance check";
+  }
+  return ErrorWindowText(text);
 }
 
 std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settings) {
-  return ErrorWindowText(calc::DescribeError(e, settings.unitName));
+  core::ErrorText text = calc::DescribeError(e, settings.unitName);
+  if (e.kind == calc::CalcError::Kind::kNoReactantData && !text.rows.empty()) {
+    text.rows.back() = " B) Name a data file that holds " + e.formula + " with --data FILE";
+  } else if (e.kind == calc::CalcError::Kind::kNoProductData && !text.rows.empty()) {
+    text.rows.back() =
+        " B) Name a data file with adequate data for " + e.formula + " with --data FILE";
+  }
+  return ErrorWindowText(text);
 }
 
 std::string CannotOpenText(std::string_view name, const platform::IoStatus& s) {

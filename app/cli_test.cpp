@@ -349,7 +349,7 @@ TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
        " for element Si, sum of coefficients -1.00\n"
        " Your options are : \n"
        " A) Enter a balanced or correct reaction\n"
-       " B) Disable balance check in setup menu\n"},
+       " B) Give --no-balance-check to skip the balance check\n"},
       {"no reactant data",
        {"calc", "--data", data, "1 Zr + 2 B = 1 ZrB2"},
        1,
@@ -357,7 +357,18 @@ TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
        " There were no data found for reactant Zr\n"
        " Your options are : \n"
        " A) Enter another reaction\n"
-       " B) Enter thermodynamic data for Zr\n"},
+       " B) Name a data file that holds Zr with --data FILE\n"},
+      {"several species without data, named at once",
+       {"calc", "--data", data, "1 Zr + 1 Hf + 1 Ti = 1 ZrHf + 1 Ti"},
+       1,
+       "pyroma: No data for 3 species\n"
+       " There were no data found for :\n"
+       "   reactant Zr\n"
+       "   reactant Hf\n"
+       "   product ZrHf\n"
+       " Your options are : \n"
+       " A) Enter another reaction\n"
+       " B) Name a data file that holds them with --data FILE\n"},
       {"no product data",
        {"series", "heat", "--data", data, "1 Ni + 2 Si = 1 NiSi2"},
        1,
@@ -366,7 +377,7 @@ TEST_F(CliTest, EveryErrorClassHasItsCodeAndMessage) {
        " product NiSi2 (not found)\n"
        " Your options are : \n"
        " A) Enter another reaction\n"
-       " B) Enter adequate data for NiSi2\n"},
+       " B) Name a data file with adequate data for NiSi2 with --data FILE\n"},
       {"not exothermic",
        {"calc", "--data", data, "1 TiSi2 = 1 Ti + 2 Si"},
        1,
