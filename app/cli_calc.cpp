@@ -467,14 +467,11 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
     }
     j["series"] = seriesName;
     j["firstEstimate"] = Figure(r.firstEstimate, "K");
-    j["stored"] = r.stored;
-    j["count"] = plot.count;
-    j["plotted"] = r.plotted;
-    j["name"] = Utf8(plot.name);
-    j["text"] = Utf8(plot.text);
-    j["adiabaticTemperature"] = Figure(plot.adiabaticT, "K");
-    j["adiabaticHeat"] = Figure(plot.adiabaticHeat, KiloUnit(settings));
-    j["moltenPercent"] = Figure(plot.moltenPercent, "%");
+    if (kind == SeriesKind::kHeat) {  // the others compute no such point
+      j["adiabaticTemperature"] = Figure(plot.adiabaticT, "K");
+      j["adiabaticHeat"] = Figure(plot.adiabaticHeat, KiloUnit(settings));
+      j["moltenPercent"] = Figure(plot.moltenPercent, "%");
+    }
     ordered_json products = ordered_json::array();
     for (int k = 0; k < plot.productCount; ++k) {
       products.push_back(ordered_json{{"formula", Utf8(plot.productFormula[k])},
@@ -482,8 +479,6 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
                                       {"legendPercent", Figure(plot.legendPercent[k], "%")}});
     }
     j["products"] = std::move(products);
-    j["meltOrder"] =
-        std::vector<int>(plot.meltOrder.begin(), plot.meltOrder.begin() + plot.productCount);
     j["temperature"] = ordered_json{{"unit", "K"}, {"values", plot.seriesT}};
     j["x"] = ordered_json{{"name", xName}, {"unit", xUnit}, {"values", plot.seriesX}};
     if (!o.csvFile.empty() && !WriteOutput(o.csvFile, csv, io)) return kExitIoError;

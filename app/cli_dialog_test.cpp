@@ -268,10 +268,15 @@ TEST_F(CalcBothWays, SeriesGiveTheDialogsPlotDataAtFullPrecision) {
     const nlohmann::json j = nlohmann::json::parse(out);
     EXPECT_EQ(j["temperature"]["values"].get<std::vector<double>>(), plot.seriesT);
     EXPECT_EQ(j["x"]["values"].get<std::vector<double>>(), plot.seriesX);
-    EXPECT_EQ(j["count"].get<int>(), plot.count);
-    EXPECT_EQ(j["text"], plot.text);
-    EXPECT_EQ(j["name"], plot.name);
+    EXPECT_EQ(j["temperature"]["values"].size(), static_cast<std::size_t>(plot.count) + 1);
+    // The plot's hand-over bookkeeping is no field for a user.
+    for (const char* internal : {"stored", "count", "plotted", "name", "text", "meltOrder"}) {
+      EXPECT_FALSE(j.contains(internal)) << internal;
+    }
     EXPECT_EQ(j["initialTemperature"]["value"].get<double>(), plot.initialTemperature);
+    // Only the heat series has its single-step point.
+    ASSERT_EQ(j.contains("adiabaticTemperature"), plot.kind == 2);
+    if (plot.kind != 2) continue;
     EXPECT_EQ(j["adiabaticTemperature"]["value"].get<double>(), plot.adiabaticT);
     EXPECT_EQ(j["moltenPercent"]["value"].get<double>(), plot.moltenPercent);
   }

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -241,12 +242,16 @@ TEST_F(CliTest, SeriesToFileAndJson) {
   ASSERT_EQ(o.code, 0) << o.err;
   const json j = json::parse(o.out);
   EXPECT_EQ(j["series"], "filler");
-  EXPECT_EQ(j["stored"].get<int>(), std::stoi(ref.head.at("stored")[0]));
-  EXPECT_EQ(j["count"].get<int>(), std::stoi(ref.head.at("count")[0]));
-  EXPECT_EQ(j["plotted"], true);
-  EXPECT_EQ(j["name"], ref.head.at("name")[0]);
-  EXPECT_EQ(j["text"], ref.head.at("text")[0]);
-  EXPECT_EQ(j["meltOrder"], json({2, 3, 1}));
+  EXPECT_EQ(j["equation"], kDemo);
+  EXPECT_EQ(std::to_string(j["temperature"]["values"].size()), ref.head.at("stored")[0]);
+  // Only fields a user can read: none of the plot's bookkeeping.
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : j.items()) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"balanceChecked", "dataFile", "energyUnit", "equation",
+                                            "firstEstimate", "heatOfReaction", "initialTemperature",
+                                            "model", "products", "reactionHeat", "series",
+                                            "temperature", "x"}));
   EXPECT_EQ(j["x"]["unit"], "mol");
   const std::vector<double> t = j["temperature"]["values"].get<std::vector<double>>();
   const std::vector<double> x = j["x"]["values"].get<std::vector<double>>();
@@ -640,6 +645,46 @@ TEST_F(CliTest, NoBalanceCheckLetsAnUnbalancedEquationThrough) {
   EXPECT_EQ(json::parse(unchecked.out)["balanceChecked"], false);
 }
 
+// The words the manual sets in bold (".B" and ".BR" lines), without quotes and commas.
+std::set<std::string> ManualBoldWords() {
+  std::set<std::string> words;
+  std::istringstream manual(ReadFile(fs::path(PYROMA_SOURCE_DIR) / "docs" / "pyroma.1"));
+  for (std::string line; std::getline(manual, line);) {
+    if (!line.starts_with(".B ") && !line.starts_with(".BR ")) continue;
+    std::istringstream tokens(line.substr(line.find(' ') + 1));
+    for (std::string w; tokens >> w;) {
+      std::erase_if(w, [](char ch) { return ch == '"' || ch == ','; });
+      words.insert(w);
+    }
+  }
+  return words;
+}
+
+// Every field a script can get is one the manual explains.
+TEST_F(CliTest, EveryJsonFieldIsInTheManual) {
+  const std::set<std::string> documented = ManualBoldWords();
+  std::set<std::string> fields;
+  auto collect = [&](const json& j) {
+    for (const auto& [key, value] : j.items()) {
+      fields.insert(key);
+      if (key == "products") {
+        for (const json& p : value) {
+          for (const auto& [k, v] : p.items()) fields.insert(k);
+        }
+      }
+      if (key == "x") fields.insert("name");
+    }
+  };
+  collect(json::parse(Calc("calc", kDemo, {"--json"}).out));
+  for (const char* series : {"heat", "filler"}) {
+    collect(json::parse(Calc(series, kDemo, {"--json"}).out));
+  }
+  for (const json& w : json::parse(Run({"weight", "--json", "NaCl"}).out)) collect(w);
+  for (const std::string& field : fields) {
+    EXPECT_TRUE(documented.contains(field)) << field << " is not in the manual";
+  }
+}
+
 TEST_F(CliTest, WeightsAsTheCalculatorShowsThem) {
   Outcome o = Run({"weight", "H2O", "Al2O3", "NaCl"});
   EXPECT_EQ(o.code, 0);
@@ -853,6 +898,31 @@ TEST_F(CliTest, ImportReplacesAnExistingFileOnlyWhenForced) {
   EXPECT_EQ(forced.code, 0);
   EXPECT_EQ(ReadFile(Path("sample.TRD")).size(), before.size());
   EXPECT_NE(ReadFile(Path("sample.TRD")), before);  // now sorted
+}
+
+// The manual's example rows are what the shipped starter data give, so that
+// a newcomer who follows it sees the same figures.
+TEST_F(CliTest, TheManualsExampleIsWhatTheStarterDataGive) {
+  const std::string starter = std::string(PYROMA_SOURCE_DIR) + "/data/thermo.csv";
+  ASSERT_EQ(Run({"db", "import", starter, Path("THERMO.TRD")}).code, 0);
+  std::istringstream manual(ReadFile(fs::path(PYROMA_SOURCE_DIR) / "docs" / "pyroma.1"));
+  const std::string prompt = "$ pyroma calc \"";
+  int examples = 0;
+  for (std::string line; std::getline(manual, line);) {
+    if (!line.starts_with(prompt)) continue;
+    const std::string equation = line.substr(prompt.size(), line.size() - prompt.size() - 1);
+    SCOPED_TRACE(equation);
+    std::string shown;
+    while (std::getline(manual, line) && line != ".fi") {
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+      shown += line + "\n";
+    }
+    Outcome o = Run({"calc", "--data", Path("THERMO.TRD"), equation});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, shown);
+    ++examples;
+  }
+  EXPECT_GT(examples, 0);  // the example is still where the test looks for it
 }
 
 TEST_F(CliTest, TheStarterDatabaseComputesTheDemoEquationInBothModels) {
