@@ -1,8 +1,12 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <string>
+#include <vector>
 
+#include "chem/chem_error.h"
 #include "chem/formula.h"
+#include "core/error_text.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/printer_spool.h"
@@ -58,13 +62,15 @@ std::optional<double> MolecularWeight(const std::string& formula, chem::FormulaS
 // listing: how many, and the first of them with the scanner's message.
 void ShowBadFormulas(ui::Console& c, std::size_t count, int firstRecord,
                      const chem::FormulaScan& first) {
-  ui::ErrorWindow(c, 8, 14, 73, 21, " Bad formula ",
-                  {" " + std::to_string(count) + (count == 1 ? " record holds" : " records hold") +
-                       " a formula that cannot be interpreted,",
-                   " listed with _ as its molecular weight. The first, record " +
-                       std::to_string(firstRecord) + " :",
-                   " Cannot interpret chemical formula " + first.formula, " " + first.Text()},
-                  false);
+  // The last two rows are those of the formula dialog's own window.
+  const core::ErrorText bad = chem::DescribeError(chem::FormulaError(first));
+  std::vector<std::string> rows = {" " + std::to_string(count) +
+                                       (count == 1 ? " record holds" : " records hold") +
+                                       " a formula that cannot be interpreted,",
+                                   " listed with _ as its molecular weight. The first, record " +
+                                       std::to_string(firstRecord) + " :"};
+  rows.insert(rows.end(), bad.rows.begin(), bad.rows.end());
+  ui::ErrorWindow(c, 8, 14, 73, 21, bad.title, rows, false);
 }
 
 }  // namespace
