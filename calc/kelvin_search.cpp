@@ -1,6 +1,7 @@
 #include "calc/kelvin_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -494,6 +495,49 @@ double GridPoint(double start, double step, long n) {
     if (fabsl(v) < kExactSpan) return static_cast<double>(v);
   }
   return WalkGrid(start, step, n);
+}
+
+bool WalkMoltenFraction(long double atMelt, double fusionHeat, double amount, double hr,
+                        double& q) {
+  if (gOverride) return gOverride->fraction(atMelt, fusionHeat, amount, hr, q);
+  auto goesOn = [&](double fraction) {
+    return atMelt - static_cast<LD>(fraction) * fusionHeat * amount > hr;
+  };
+  // The fractions the walk takes are always the same: 0, then +0.01 rounded.
+  struct Fractions {
+    std::array<double, 128> q{};
+    int whole = 0;  // the first q >= 1
+    Fractions() {
+      while (q[whole] < 1) {
+        q[whole + 1] = R6(static_cast<LD>(q[whole]) + 0.01L);
+        ++whole;
+      }
+    }
+  };
+  static const Fractions kFractions;
+  const auto& f = kFractions.q;
+  // With a heat of fusion and an amount not below 0 every rounding keeps the
+  // order, so the balance cannot rise with q: the first q where it stops
+  // going on is bisected.  Anything else is walked.
+  if (fusionHeat >= 0 && amount >= 0) {
+    if (!goesOn(f[0])) {
+      q = f[0];
+      return false;
+    }
+    int lo = 0, hi = kFractions.whole;  // goes on at lo; hi stops (or is 1)
+    while (hi - lo > 1) {
+      int mid = (lo + hi) / 2;
+      (goesOn(f[mid]) ? lo : hi) = mid;
+    }
+    q = f[hi];
+    return hi == kFractions.whole;
+  }
+  q = 0;
+  while (goesOn(q)) {
+    q = R6(static_cast<LD>(q) + 0.01L);
+    if (q >= 1) return true;
+  }
+  return false;
 }
 
 void OverrideSearches(const SearchOverride* searches) {

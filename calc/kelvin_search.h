@@ -16,13 +16,21 @@ namespace calc {
 // t after n steps of the walk t = Real6(t + step), taken at once.
 double GridPoint(double start, double step, long n);
 
+// The solid model's walk of a molten fraction: q = 0, then q + 0.01 (each
+// step rounded to Real6) while atMelt - q*fusionHeat*amount > hr; true when q
+// reaches 1 on the way (the product melts completely).
+bool WalkMoltenFraction(long double atMelt, double fusionHeat, double amount, double hr, double& q);
+
 using SolidSearchFunction = SearchStatus (*)(double hr, const HeatSums& s, const InitialPowers& p,
                                              double k, double& t);
 using MeltSearchFunction = SearchStatus (*)(const ProductTable& products, double hr, double& t,
                                             const InitialPowers& p);
+using FractionWalkFunction = bool (*)(long double atMelt, double fusionHeat, double amount,
+                                      double hr, double& q);
 struct SearchOverride {
   SolidSearchFunction solid;
   MeltSearchFunction up, down;
+  FractionWalkFunction fraction;
 };
 // For the tests that compare whole calculations: the solver and the series
 // search with these (nullptr: with the fast searches again).  Not thread-safe.

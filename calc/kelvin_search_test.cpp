@@ -145,6 +145,30 @@ TEST(KelvinSearch, SearchesAloneMatchTheWalkOnRandomBalances) {
   EXPECT_GT(meltRangeErrors, 0);
 }
 
+TEST(KelvinSearch, MoltenFractionWalkMatchesTheWalk) {
+  // The balance at the melting point less q times the heat of fusion of the
+  // product, against hr: every stop from 0 to 1, both ends, and odd data (a
+  // negative heat of fusion or amount, which may make the balance rise).
+  TableMaker m;
+  int partial = 0, complete = 0;
+  for (int c = 0; c < 20000; ++c) {
+    const double fusion = m.Chance(0.05) ? -R6(m.Uniform(0, 4e4)) : R6(m.Uniform(0, 4e4));
+    const double amount = m.Chance(0.05) ? -R6(m.Uniform(0, 3)) : R6(m.Uniform(0, 3));
+    const LD atMelt = -static_cast<LD>(m.Uniform(1e4, 1e6));
+    // hr around the melt's range, exactly at a step now and then.
+    const double share = m.Chance(0.2) ? std::floor(m.Uniform(0, 101)) / 100 : m.Uniform(-0.1, 1.1);
+    const double hr = R6(atMelt - static_cast<LD>(share) * fusion * amount);
+    double fast = -1, walk = -1;
+    const bool fastComplete = WalkMoltenFraction(atMelt, fusion, amount, hr, fast);
+    const bool walkComplete = stepwise::WalkMoltenFraction(atMelt, fusion, amount, hr, walk);
+    ASSERT_EQ(fastComplete, walkComplete) << c;
+    ASSERT_PRED2(Same, fast, walk) << c;
+    (walkComplete ? complete : partial) += 1;
+  }
+  EXPECT_GT(partial, 1000);
+  EXPECT_GT(complete, 1000);
+}
+
 // What a calculation hands on, to compare one run with another.
 void ExpectSameResult(const SingleStepResult& a, const SingleStepResult& b) {
   EXPECT_EQ(a.error, b.error);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/kelvin_search.h"
 #include "calc/search_failure.h"
 #include "core/fixed_text.h"
 #include "core/real6.h"
@@ -59,16 +60,7 @@ std::optional<CalcError> SolveSolidModel(CalcState& s) {
       return atMelt - static_cast<LD>(fraction) * p.fusionHeat * p.amount;
     };
     bool complete = balance(1) > s.reactionHeat;
-    if (!complete) {
-      q = 0;
-      while (balance(q) > s.reactionHeat) {
-        q = R6(static_cast<LD>(q) + 0.01L);
-        if (q >= 1) {
-          complete = true;
-          break;
-        }
-      }
-    }
+    if (!complete) complete = WalkMoltenFraction(atMelt, p.fusionHeat, p.amount, s.reactionHeat, q);
     if (complete) {
       s.fusionHeat = R6(s.fusionHeat + static_cast<LD>(p.amount) * p.fusionHeat);
       st = SearchSolidModel(s.reactionHeat, sums, s.powers, s.fusionHeat, s.temperature);

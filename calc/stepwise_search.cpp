@@ -18,7 +18,8 @@ SearchStatus RangeOf(double t) {
   return SearchStatus::kOk;
 }
 
-const SearchOverride kStepwise{&SearchSolidModel, &MeltSearchUp, &MeltSearchDown};
+const SearchOverride kStepwise{&SearchSolidModel, &MeltSearchUp, &MeltSearchDown,
+                               &WalkMoltenFraction};
 
 }  // namespace
 
@@ -70,6 +71,19 @@ SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
     if ((st = RangeOf(t)) != SearchStatus::kOk) return st;
   } while (!(heat(t) < hr));
   return SearchStatus::kOk;
+}
+
+bool WalkMoltenFraction(long double atMelt, double fusionHeat, double amount, double hr,
+                        double& q) {
+  auto balance = [&](double fraction) {
+    return atMelt - static_cast<LD>(fraction) * fusionHeat * amount;
+  };
+  q = 0;
+  while (balance(q) > hr) {
+    q = R6(static_cast<LD>(q) + 0.01L);
+    if (q >= 1) return true;
+  }
+  return false;
 }
 
 ScopedStepwiseSearches::ScopedStepwiseSearches() {

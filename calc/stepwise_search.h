@@ -13,6 +13,8 @@ SearchStatus MeltSearchUp(const ProductTable& products, double hr, double& t,
 SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
                             const InitialPowers& p);
 
+bool WalkMoltenFraction(long double atMelt, double fusionHeat, double amount, double hr, double& q);
+
 // While one lives, the solver and the series search step by step.
 class ScopedStepwiseSearches {
  public:

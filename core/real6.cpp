@@ -36,40 +36,9 @@ bool Split(long double v, std::uint64_t& mant, int& expByte) {
   return true;
 }
 
-// The same rounding straight on the bits of an x87 extended real (64-bit
-// mantissa with explicit integer bit, 15-bit exponent): the calculation rounds
-// every kept value, and frexpl/ldexpl made that most of its running time.
-double RoundExtendedBits(long double v) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &v, sizeof v);
-  std::uint64_t mant = 0;
-  std::uint16_t signExp = 0;
-  std::memcpy(&mant, bytes, 8);
-  std::memcpy(&signExp, bytes + 8, 2);
-  const bool negative = (signExp & 0x8000) != 0;
-  const int biased = signExp & 0x7fff;
-  if (biased == 0x7fff) return static_cast<double>(v);  // infinity or NaN
-  int k = biased - 16383;                               // |v| = mant * 2^(k-63)
-  if (k < -128 || (mant >> 63) == 0) return 0.0;        // below 2^-128, zero, denormal
-  std::uint64_t r = mant >> 24;                         // the 40 bits kept
-  if (mant & 0x800000) ++r;                             // a discarded half goes away from zero
-  if (r >> 40) {
-    r >>= 1;
-    ++k;
-  }
-  if (k > 126) return negative ? -HUGE_VAL : HUGE_VAL;
-  std::uint64_t bits = (std::uint64_t{negative} << 63) | (std::uint64_t(k + 1023) << 52) |
-                       ((r & ((std::uint64_t{1} << 39) - 1)) << 13);
-  return std::bit_cast<double>(bits);
-}
-
 }  // namespace
 
-double RoundReal6(long double v) {
-  if constexpr (std::numeric_limits<long double>::digits == 64 &&
-                std::numeric_limits<long double>::max_exponent == 16384) {
-    return RoundExtendedBits(v);
-  }
+double RoundReal6Portable(long double v) {
   if (std::isnan(v)) return static_cast<double>(v);
   if (std::isinf(v)) return static_cast<double>(v);
   std::uint64_t mant = 0;

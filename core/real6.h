@@ -9,7 +9,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -20,9 +24,42 @@ using Real6Bytes = std::array<std::uint8_t, 6>;
 // Largest finite magnitude: (2 - 2^-39) * 2^126.
 inline constexpr double kReal6Max = 1.7014118346015974e38;
 
+// The rounding by arithmetic, for any long double format.
+double RoundReal6Portable(long double v);
+
 // The nearest Real6 value of v (exact in a double: 40 significant bits).
 // Returns +-infinity when v is beyond the range (or is infinite), NaN for NaN.
-double RoundReal6(long double v);
+// Inline: the calculation rounds every value it keeps, and on an x87
+// extended real the rounding is a few operations on the bits.
+inline double RoundReal6(long double v) {
+  if constexpr (std::numeric_limits<long double>::digits == 64 &&
+                std::numeric_limits<long double>::max_exponent == 16384) {
+    // 64-bit mantissa with explicit integer bit, 15-bit exponent.
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &v, sizeof v);
+    std::uint64_t mant = 0;
+    std::uint16_t signExp = 0;
+    std::memcpy(&mant, bytes, 8);
+    std::memcpy(&signExp, bytes + 8, 2);
+    const bool negative = (signExp & 0x8000) != 0;
+    const int biased = signExp & 0x7fff;
+    if (biased == 0x7fff) return static_cast<double>(v);  // infinity or NaN
+    int k = biased - 16383;                               // |v| = mant * 2^(k-63)
+    if (k < -128 || (mant >> 63) == 0) return 0.0;        // below 2^-128, zero, denormal
+    std::uint64_t r = mant >> 24;                         // the 40 bits kept
+    if (mant & 0x800000) ++r;                             // a discarded half goes away from zero
+    if (r >> 40) {
+      r >>= 1;
+      ++k;
+    }
+    if (k > 126) return negative ? -HUGE_VAL : HUGE_VAL;
+    std::uint64_t bits = (std::uint64_t{negative} << 63) | (std::uint64_t(k + 1023) << 52) |
+                         ((r & ((std::uint64_t{1} << 39) - 1)) << 13);
+    return std::bit_cast<double>(bits);
+  } else {
+    return RoundReal6Portable(v);
+  }
+}
 
 // True when v can be stored (finite and within range after rounding).
 bool FitsReal6(long double v);
