@@ -20,7 +20,8 @@ MenuTable MainMenuTable() {
        [](Program& p) {
          calc::ReactionTask(
              p.console, p.settings, p.index, p.reaction,
-             [](ui::Console& c, const calc::PlotData& data) { plot::PlotScreen(c, data); });
+             [](ui::Console& c, const calc::PlotData& data) { plot::PlotScreen(c, data); },
+             &p.nasaData);
        }},
       {'H', 1, "Help menu", [](Program& p) { ui::HelpMenu(p.console, p.settings.unitName); }},
       {'X', 2, "Exit program", {}},  // ends the main menu

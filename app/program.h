@@ -16,6 +16,7 @@
 #include "chem/reaction.h"
 #include "core/settings.h"
 #include "db/thermo_file.h"
+#include "nasa/database_file.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/system.h"
@@ -55,6 +56,7 @@ struct Program {
   core::Settings settings;
   db::CompoundIndex index;
   chem::Reaction reaction;
+  nasa::DatabaseFile nasaData;  // read at the first calculation that needs it
 
   // Run by the main menu whenever settings.reloadIndex is set.
   IndexLoader loadIndex;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "calc/phases_series.h"
 #include "core/fixed_text.h"
 #include "core/real6.h"
 #include "db/record_species.h"
@@ -13,8 +14,67 @@
 namespace calc {
 namespace {
 
-void RunSingle(ui::Console& c, const core::Settings& settings, const ReactionData& data) {
-  ShowSingleResult(c, RunSingleStep(data, CalcSettingsOf(settings)), settings);
+void RunSingle(ui::Console& c, const core::Settings& settings, const ReactionData& data,
+               const nasa::Database* nasaDb) {
+  SingleStepResult r = RunSingleStep(data, CalcSettingsOf(settings));
+  // A warning row only where it applies; the result stays the record model's.
+  if (!r.error && nasaDb != nullptr) {
+    for (const BoilingProduct& b : BoilingProducts(data.reaction, r.temperature, *nasaDb))
+      r.lines.push_back(BoilingWarningLine(b));
+  }
+  ShowSingleResult(c, r, settings);
+}
+
+// The phases model in the reaction window: the same options, its own rows.
+void RunPhases(ui::Console& c, const core::Settings& settings, const db::CompoundIndex& index,
+               const chem::Reaction& reaction, double typed, const nasa::Database& nasaDb,
+               const PlotHandOver& plot) {
+  const db::RecordSpeciesLookup records(settings, index);
+  const PhaseAssembly a = AssemblePhaseReaction(reaction, typed, nasaDb, &records, settings);
+  if (a.error) {
+    ShowCalcError(c, *a.error, settings);
+    return;
+  }
+  const int key = ChooseCalcOption(c, reaction.hasDiluent);
+  SeriesResult r;
+  switch (key) {
+    case 'S': {
+      const PhaseSolve s = SolvePhases(a.data, a.data.reactantEnthalpy);
+      SingleStepResult single;
+      single.error = s.error;
+      if (!s.error) single.lines = PhaseResultLines(a.data, s);
+      ShowSingleResult(c, single, settings);
+      return;
+    }
+    case 'F':
+      ShowFillerHeading(c);
+      r = RunPhasesFillerSeries(a.data, settings,
+                                [&c](const SeriesPoint& p) { ShowFillerPoint(c, p); });
+      break;
+    case 'T':
+      ShowHeatHeading(c, settings);
+      r = RunPhasesHeatSeries(a.data, settings,
+                              [&c](const SeriesPoint& p) { ShowHeatPoint(c, p); });
+      break;
+    case 'I': {
+      const InitialRange range = AskInitialRange(c, typed);
+      if (const std::string problem = InitialRangeProblem(range); !problem.empty()) {
+        ui::ErrorWindow(c, 15, 12, 63, 17, " Bad temperature range ", {" " + problem}, true);
+        return;
+      }
+      ShowInitialHeading(c);
+      r = RunPhasesInitialSeries(reaction, nasaDb, &records, settings, range,
+                                 [&c](const SeriesPoint& p) { ShowInitialPoint(c, p); });
+      break;
+    }
+    default:
+      return;
+  }
+  if (r.error) {
+    ShowCalcError(c, *r.error, settings);
+    return;
+  }
+  if (r.plotted && plot) plot(c, r.plot);
 }
 
 void RunSeries(ui::Console& c, const core::Settings& settings, const ReactionData& data, int key,
@@ -194,10 +254,25 @@ void ShowInitialPoint(ui::Console& c, const SeriesPoint& point) {
 }
 
 void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& index,
-                  chem::Reaction& reaction, const PlotHandOver& plot) {
+                  chem::Reaction& reaction, const PlotHandOver& plot,
+                  nasa::DatabaseFile* nasaData) {
   ui::OpenWindow(c, 5, 6, 76, 19, " Reaction equation ");
   if (chem::EquationInputPass(c, settings, reaction) == chem::InputResult::kConfirmed) {
     const double typed = AskInitialTemperature(c);
+    std::string nasaMessage;
+    const nasa::Database* nasaDb = nasaData != nullptr ? nasaData->Get(nasaMessage) : nullptr;
+    if (settings.phasesModel) {
+      if (nasaDb != nullptr) {
+        RunPhases(c, settings, index, reaction, typed, *nasaDb, plot);
+      } else {
+        ui::ErrorWindow(
+            c, 15, 12, 63, 17, " No NASA data ",
+            {" The phases model needs the NASA Glenn data :", " " + nasaMessage.substr(0, 45)},
+            true);
+      }
+      ui::CloseWindow(c);
+      return;
+    }
     AssembleOutcome assembled =
         AssembleReactionData(reaction, typed, db::RecordSpeciesLookup(settings, index));
     if (assembled.error) {
@@ -206,7 +281,7 @@ void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& i
       const int key = ChooseCalcOption(c, reaction.hasDiluent);
       switch (key) {
         case 'S':
-          RunSingle(c, settings, assembled.data);
+          RunSingle(c, settings, assembled.data, nasaDb);
           break;
         case 'F':
         case 'T':

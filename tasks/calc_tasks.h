@@ -20,6 +20,7 @@
 #include "chem/reaction.h"
 #include "core/settings.h"
 #include "db/thermo_file.h"
+#include "nasa/database_file.h"
 #include "ui/console.h"
 
 namespace calc {
@@ -74,8 +75,11 @@ using PlotHandOver = std::function<void(ui::Console&, const PlotData&)>;
 
 // The whole calculation task.  `reaction` is the program-wide Reaction: the
 // input pass fills it; the species' data come from the current data file
-// through a db::RecordSpeciesLookup over `index`.
+// through a db::RecordSpeciesLookup over `index`.  With settings.phasesModel
+// the NASA Glenn data of `nasaData` come first (the records fill in what they
+// lack); in the record model they only add the boiling warning row.
 void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& index,
-                  chem::Reaction& reaction, const PlotHandOver& plot);
+                  chem::Reaction& reaction, const PlotHandOver& plot,
+                  nasa::DatabaseFile* nasaData = nullptr);
 
 }  // namespace calc

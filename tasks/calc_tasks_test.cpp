@@ -216,6 +216,63 @@ TEST_F(ReactionTaskTest, RefusalWindows) {
   }
 }
 
+// With the NASA Glenn data: the phases model writes its own rows, the
+// record model one warning row only when its result reaches a boiling point.
+TEST_F(ReactionTaskTest, PhasesRowsAndTheRecordModelsBoilingWarning) {
+  nasa::DatabaseFile nasaData(PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp");
+  auto run = [&](const std::string& equation, bool phases, bool strictCpm) {
+    settings.phasesModel = phases;
+    settings.strictCpm = strictCpm;
+    settings.equationText = equation;
+    keys.snaps.clear();
+    keys.Enter().Text("Y").Enter().Text("S ");
+    ReactionTask(console, settings, index, reaction, {}, &nasaData);
+    EXPECT_EQ(keys.Remaining(), 0u);
+    return keys.snaps.back();
+  };
+  const platform::Screen tic = run("1 Ti + 1 C = 1 TiC", true, true);
+  const char* const rows[] = {" Species data : NASA Glenn", " TiC(cr) -> TiC(L) at  3290 K",
+                              "  16.1 % of TiC molten", " TiC : TiC(cr)  83.9 %, TiC(L)  16.1 %",
+                              " Phases model -  Adiabatic temperature  3290 K"};
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(Row(tic, 8 + r), Pad(rows[r])) << r;
+
+  const platform::Screen hot = run("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", false, true);
+  EXPECT_EQ(Row(hot, 11), Pad(" Combustion product melts down -  Adiabatic temperature  3528 K"));
+  EXPECT_EQ(Row(hot, 12), Pad(" Warning : Fe boils at  3138 K (NASA Glenn data)"));
+  // 3064 K in the solid model: below iron's boiling point, the rows as ever.
+  const platform::Screen cool = run("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", false, false);
+  EXPECT_EQ(Row(cool, 12), Pad(" Combustion product melts down -  Adiabatic temperature  3064 K"));
+}
+
+// Each series runs in the phases model and hands its plot over, the legend
+// naming the transitions.
+TEST_F(ReactionTaskTest, PhasesSeriesReachThePlotScreen) {
+  nasa::DatabaseFile nasaData(PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp");
+  settings.phasesModel = true;
+  struct Case {
+    const char* equation;
+    const char* keys;
+    int kind;
+  } cases[] = {{"1 Ti + 1 C + 1 TiC = 2 TiC", "F", 1},
+               {"1 Ti + 1 C = 1 TiC", "T", 2},
+               {"1 Ti + 1 C = 1 TiC", "I\r", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    plotted.reset();
+    settings.equationText = c.equation;
+    keys.Enter().Text("Y").Enter().Text(c.keys);
+    if (c.kind == 3) keys.Enter();  // up to 1000 K in steps of 10 K
+    ReactionTask(
+        console, settings, index, reaction,
+        [this](ui::Console&, const PlotData& d) { plotted = d; }, &nasaData);
+    EXPECT_EQ(keys.Remaining(), 0u);
+    ASSERT_TRUE(plotted.has_value());
+    EXPECT_EQ(plotted->kind, c.kind);
+    EXPECT_GT(plotted->count, 1);
+  }
+  EXPECT_EQ(plotted->legendLines, std::vector<std::string>{"TiC(cr)->TiC(L) 3290 K"});
+}
+
 TEST_F(ReactionTaskTest, FillerSeriesRow9AndHandOver) {
   settings.strictCpm = false;
   Run(core::kDemoEquation, "F");
