@@ -54,8 +54,11 @@ class WindowPresenter : public Presenter {
     SDL_Rect usable;
     if (sdl_.GetDisplayUsableBounds(0, &usable) == 0)
       factor = std::max(1, std::min(usable.w / kRasterWidth, (usable.h - 40) / kVgaHeight));
+    // Resizable: the renderer scales the picture to the new size, keeping its
+    // shape, and every window event paints it again.
     window_ = sdl_.CreateWindow("PYROMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kRasterWidth * factor, kVgaHeight * factor, SDL_WINDOW_SHOWN);
+                                kRasterWidth * factor, kVgaHeight * factor,
+                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) return Fail(error);
     renderer_ = sdl_.CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = sdl_.CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
