@@ -1,4 +1,5 @@
 // The program's entry: the interactive program on the terminal.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "app/main_menu.h"
 #include "app/program.h"
 #include "core/settings.h"
+#include "platform/file_io.h"
 #include "platform/presenter.h"
 #include "platform/screen.h"
 #include "platform/system.h"
@@ -40,6 +42,7 @@ int RunInteractive() {
   ui::InitWindows(program.console);
   terminal->SetBreakHandler([&program] { ui::CloseAllWindows(program.console); });
   core::SetDefaults(program.settings);
+  program.leftoversRemoved = platform::RemoveLeftoverTempFiles(program.settings.dataFileName);
   const int code = app::MainMenu(program);
   ui::CloseAllWindows(program.console);
   terminal->Restore();
@@ -49,6 +52,9 @@ int RunInteractive() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit makes the write fail with EFBIG, which is reported;
+  // the signal would end the program with the terminal raw.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc > 1) return app::RunCommandLine(argc, argv);
   return RunInteractive();
 }

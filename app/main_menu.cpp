@@ -81,6 +81,26 @@ void WritePrompt(ui::Console& c) {
   ui::Write(c, " key to select task  ");
 }
 
+// Under the status line, and only when there is something to say: a data
+// file that could be neither read nor created, temporary files removed.
+void WriteFileNotices(Program& p) {
+  ui::Console& c = p.console;
+  if (!p.index.loadError.empty()) {
+    ui::GotoXY(c, 1, 2);
+    ui::SetColours(c, ui::kBlue, ui::kWhite, false);
+    ui::Write(c, ("      " + p.index.loadError).substr(0, kStatusRoom));
+    c.screen.ClrEol();
+    ui::SetColours(c, ui::kBlue, ui::kYellow, false);
+  }
+  if (p.leftoversRemoved > 0) {
+    ui::GotoXY(c, 1, 3);
+    const int n = p.leftoversRemoved;
+    ui::Write(c, "      " + std::to_string(n) + (n == 1 ? " temporary file" : " temporary files") +
+                     " of an ended program removed");
+    p.leftoversRemoved = 0;
+  }
+}
+
 }  // namespace
 
 TimeDate TimeDateText(const platform::LocalTime& t) {
@@ -154,6 +174,7 @@ int MainMenu(Program& p) {
       p.loadIndex(p.settings, p.index);
       db::WarnIfNotADataFile(c, p.settings, p.index);
     }
+    WriteFileNotices(p);
 
     MenuChoice* chosen = nullptr;
     while (!chosen) {

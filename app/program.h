@@ -58,6 +58,9 @@ struct Program {
   chem::Reaction reaction;
   nasa::DatabaseFile nasaData;  // read at the first calculation that needs it
 
+  // Temporary files of ended programs removed at start; the main menu says
+  // so once.
+  int leftoversRemoved = 0;
   // Run by the main menu whenever settings.reloadIndex is set.
   IndexLoader loadIndex;
   MenuTable mainMenu;

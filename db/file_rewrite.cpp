@@ -1,62 +1,67 @@
 #include "db/file_rewrite.h"
 
-#include <cerrno>
-
-#include "db/thermo_file.h"
 #include "db/thermo_record.h"
-#include "platform/fatal.h"
-#include "platform/file_io.h"
 
 namespace db {
-namespace {
 
-// The whole records of a file.
-std::vector<std::uint8_t> ReadRecords(std::string_view path) {
-  std::vector<std::uint8_t> bytes;
-  if (platform::IoStatus s = platform::ReadWholeFile(path, &bytes); !s) FatalFileError(s, path);
-  bytes.resize(bytes.size() / kRecordSize * kRecordSize);
-  return bytes;
+int& DialogWriterWaitMs() {
+  static int ms = kWriterWaitMs;
+  return ms;
 }
 
-}  // namespace
+platform::IoStatus DataFileWriter::Begin(std::string_view dataFile, int waitMs) {
+  path_ = std::string(dataFile);
+  bytes_.clear();
+  return platform::LockFileExclusive(dataFile, waitMs, &lock_);
+}
 
-std::vector<std::string> BackupDataFile(std::string_view dataFile, std::string_view backup) {
-  const std::vector<std::uint8_t> bytes = ReadRecords(dataFile);
-  platform::File out;
-  if (platform::IoStatus s = platform::OpenFile(backup, platform::OpenMode::kCreateTruncate, &out);
-      !s) {
-    FatalFileError(s, backup);
-  }
-  if (platform::IoStatus s = out.WriteAt(0, bytes); !s) FatalFileError(s, backup);
-  if (platform::IoStatus s = out.Sync(); !s) FatalFileError(s, backup);
-  if (platform::IoStatus s = out.Close(); !s) FatalFileError(s, backup);
+platform::IoStatus DataFileWriter::Read() {
+  if (platform::IoStatus s = lock_.Stamp(&stamp_); !s) return s;
+  platform::IoStatus s = platform::ReadWholeFile(lock_, &bytes_);
+  if (s) s = lock_.Stamp(&stamp_);  // the stamp of what was read
+  return s;
+}
 
+std::vector<std::string> DataFileWriter::Formulas() const {
   std::vector<std::string> formulas;
-  formulas.reserve(bytes.size() / kRecordSize);
-  for (std::size_t at = 0; at < bytes.size(); at += kRecordSize) {
-    formulas.push_back(DecodeFormula(RecordAt(bytes, at)));
+  formulas.reserve(recordCount());
+  for (std::size_t k = 0; k < recordCount(); ++k) {
+    formulas.push_back(DecodeFormula(RecordAt(bytes_, k * kRecordSize)));
   }
   return formulas;
 }
 
-void RewriteFromBackup(std::string_view dataFile, std::string_view backup,
-                       std::span<const std::size_t> order,
-                       const std::function<void(std::size_t)>& progress) {
-  const std::vector<std::uint8_t> records = ReadRecords(backup);
-  for (std::size_t k : order) {
-    // The backup changed under us: better to stop than to write a wrong file.
-    if (k >= records.size() / kRecordSize)
-      platform::FatalIoError(EIO, "reading " + std::string(backup));
-  }
+void DataFileWriter::FillIndex(CompoundIndex& index) const {
+  index.entries = Formulas();
+  index.version = VersionOf(stamp_);
+  index.loadError.clear();
+}
+
+platform::IoStatus DataFileWriter::WriteBackup(std::string_view backup,
+                                               std::span<const std::uint8_t> content) const {
+  platform::ReplaceOptions o;
+  o.followLinks = false;
+  o.writeThroughDevices = false;
+  return platform::ReplaceFile(backup, content, o);
+}
+
+platform::IoStatus DataFileWriter::Replace(std::span<const std::uint8_t> content) const {
+  platform::ReplaceOptions o;
+  o.unchangedFrom = &stamp_;
+  return platform::ReplaceFile(path_, content, o);
+}
+
+std::vector<std::uint8_t> RecordsInOrder(std::span<const std::uint8_t> from,
+                                         std::span<const std::size_t> order,
+                                         const std::function<void(std::size_t)>& progress) {
   std::vector<std::uint8_t> content;
   content.reserve(order.size() * kRecordSize);
   for (std::size_t j = 0; j < order.size(); ++j) {
-    const std::uint8_t* rec = records.data() + order[j] * kRecordSize;
+    const std::uint8_t* rec = from.data() + order[j] * kRecordSize;
     content.insert(content.end(), rec, rec + kRecordSize);
     if (progress) progress(j + 1);
   }
-  platform::IoStatus s = platform::ReplaceFile(dataFile, content);
-  if (!s) FatalFileError(s, dataFile);
+  return content;
 }
 
 }  // namespace db

@@ -31,17 +31,36 @@ void FatalFileError(const platform::IoStatus& s, std::string_view fileName) {
   platform::FatalIoError(s.err, platform::IoContext(s, fileName));
 }
 
+FileVersion VersionOf(const platform::FileStamp& s) {
+  return {s.device, s.inode, s.size, s.mtimeSec, s.mtimeNsec};
+}
+
 void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index) {
   const std::string& name = settings.dataFileName;
   platform::File file;
-  if (!platform::OpenFile(name, platform::OpenMode::kRead, &file)) {
+  if (platform::IoStatus first = platform::OpenFile(name, platform::OpenMode::kRead, &file);
+      !first) {
     // A file we cannot read is created, but never cut: if something of that
     // name is there after all, its records are loaded as they are.
-    platform::IoStatus s = platform::OpenFile(name, platform::OpenMode::kOpenOrCreate, &file);
+    platform::IoStatus s = first.err == platform::kNotRegularFile
+                               ? first
+                               : platform::OpenFile(name, platform::OpenMode::kOpenOrCreate, &file);
+    if (!s && platform::UserCanMend(s.err)) {
+      index.entries.clear();
+      index.version = {};
+      index.loadError =
+          std::string(first.err == platform::kNotRegularFile ? "Cannot open " : "Cannot create ") +
+          name + ": " + platform::ReasonText(s);
+      return;
+    }
     if (!s) platform::FatalIoError(s.err, "creating " + name);
   }
   std::uint64_t size = 0;
   if (platform::IoStatus s = file.Size(&size); !s) FatalFileError(s, name);
+  platform::FileStamp stamp;
+  if (platform::IoStatus s = file.Stamp(&stamp); !s) FatalFileError(s, name);
+  index.version = VersionOf(stamp);
+  index.loadError.clear();
   const std::uint64_t count = size / kRecordSize;  // a shorter tail is never read
 
   index.entries.clear();
@@ -61,6 +80,15 @@ void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index) {
   }
   if (platform::IoStatus s = file.Close(); !s) FatalFileError(s, name);
   settings.reloadIndex = false;
+}
+
+bool RefreshCompoundIndex(core::Settings& settings, CompoundIndex& index) {
+  platform::FileStamp now;
+  if (platform::StampOf(settings.dataFileName, &now) && VersionOf(now) == index.version) {
+    return false;
+  }
+  LoadCompoundIndex(settings, index);
+  return true;
 }
 
 int FindCompound(const CompoundIndex& index, std::string_view f) {

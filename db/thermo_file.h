@@ -4,6 +4,7 @@
 // Unexpected I/O errors take the fatal path (error number and text).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,22 +14,44 @@
 
 namespace platform {
 class File;
+struct FileStamp;
 struct IoStatus;
 }  // namespace platform
 
 namespace db {
 
+// Which version of a data file an index was loaded from: device, inode,
+// size and modification time.  Another program that writes or replaces the
+// file changes it.
+struct FileVersion {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t mtimeSec = 0, mtimeNsec = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+FileVersion VersionOf(const platform::FileStamp& stamp);
+
 // The formulas of the current data file in file order.  No fixed limit: it
 // grows with the file.
 struct CompoundIndex {
   std::vector<std::string> entries;  // entries[k-1] is the formula of record k
+  FileVersion version;               // of the file the entries were loaded from
+  // Why the last load found no file it could use ("Cannot create THERMO.TRD:
+  // Permission denied"); empty when it loaded.
+  std::string loadError;
   int count() const { return static_cast<int>(entries.size()); }
 };
 
 // Loads the index of settings.dataFileName; a file that cannot be opened is
 // created empty.  A tail shorter than a record is neither read nor touched.
-// Clears settings.reloadIndex.
+// Clears settings.reloadIndex.  A file that can be neither read nor created
+// for a reason the user can mend (a read-only folder, a FIFO as name) leaves
+// the index empty with loadError set and reloadIndex still set, so the next
+// return to the main menu tries again; other errors are fatal.
 void LoadCompoundIndex(core::Settings& settings, CompoundIndex& index);
+
+// Loads the index again when the file is no longer the version it was
+// loaded from (another program changed it).  True when it did.
+bool RefreshCompoundIndex(core::Settings& settings, CompoundIndex& index);
 
 // First record whose formula equals f byte for byte, or 0.
 int FindCompound(const CompoundIndex& index, std::string_view f);

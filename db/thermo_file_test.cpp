@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -129,6 +130,7 @@ TEST_F(ThermoFileTest, TruncatedToEveryLength) {
 TEST_F(ThermoFileTest, MissingOrEmptyFileGivesCountZero) {
   CompoundIndex index;
   index.entries = {"stale"};
+  settings_.reloadIndex = true;
   LoadCompoundIndex(settings_, index);
   EXPECT_EQ(index.count(), 0);
   EXPECT_FALSE(settings_.reloadIndex);
@@ -169,14 +171,36 @@ TEST_F(ThermoFileTest, FailedReadOpenNeverTruncates) {
   EXPECT_EQ(ReadBytes(settings_.dataFileName), bytes);
 }
 
-TEST_F(ThermoFileTest, FileThatCannotBeCreatedIsFatal) {
+// What the user can mend (a missing or read-only folder, a FIFO under the
+// name) leaves an empty index with the reason for the status line and the
+// reload still due; what he cannot (EIO) stays fatal.
+TEST_F(ThermoFileTest, AFileThatCannotBeCreatedIsReportedNotFatal) {
   settings_.dataFileName = Path("no-such-dir/THERMO.TRD");
+  CompoundIndex index;
+  index.entries = {"stale"};
+  settings_.reloadIndex = true;
+  LoadCompoundIndex(settings_, index);
+  EXPECT_TRUE(index.entries.empty());
+  EXPECT_EQ(index.loadError,
+            "Cannot create " + settings_.dataFileName + ": No such file or directory");
+  EXPECT_TRUE(settings_.reloadIndex);
+
+  settings_.dataFileName = Path("fifo.TRD");
+  ASSERT_EQ(::mkfifo(settings_.dataFileName.c_str(), 0600), 0);
+  LoadCompoundIndex(settings_, index);
+  EXPECT_EQ(index.loadError,
+            "Cannot open " + settings_.dataFileName + ": it is a FIFO, not a regular file");
+
+  settings_.dataFileName = Path("THERMO.TRD");
+  platform::FaultPlan plan;
+  plan.FailNthAny(1, EIO, true);
   platform::ScopedThrowingFatalHandler fatal;
+  platform::ScopedFaultPlan scope(plan);
   try {
-    Load();
+    LoadCompoundIndex(settings_, index);
     FAIL() << "no fatal error";
   } catch (const platform::FatalIoException& e) {
-    EXPECT_EQ(e.errnum, ENOENT);
+    EXPECT_EQ(e.errnum, EIO);
     EXPECT_NE(std::string(e.what()).find("creating " + settings_.dataFileName), std::string::npos);
   }
 }

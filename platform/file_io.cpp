@@ -542,7 +542,11 @@ IoStatus ReplaceFile(std::string_view target, const std::function<IoStatus(File&
     ::unlink(temp.c_str());  // not counted: cleanup must not be made to fail
     return s;
   }
-  return SyncDirectory(DirectoryOf(path));
+  // The new file is in place; a directory sync that fails for a reason such
+  // as a full disk only leaves it less sure to survive a power cut, and a
+  // message that nothing was written would be false.
+  IoStatus synced = SyncDirectory(DirectoryOf(path));
+  return !synced && UserCanMend(synced.err) ? IoStatus::Ok() : synced;
 }
 
 IoStatus ReplaceFile(std::string_view target, std::span<const std::uint8_t> content,

@@ -15,11 +15,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/settings.h"
+#include "db/file_rewrite.h"
 #include "db/record_listing.h"
 #include "db/thermo_file.h"
 #include "platform/file_io.h"
@@ -33,6 +35,17 @@ namespace db {
 // " Sorting data base " window, the backup, the heap sort, the rewrite in
 // sorted order, the index reloaded.
 void SortDatabase(ui::Console& c, core::Settings& settings, CompoundIndex& index);
+
+enum class SortOutcome {
+  kDone,     // sorted, the index loaded from the new file
+  kFailed,   // the user was told why; the data file and the index as they were
+  kChanged,  // someone who does not lock wrote the file meanwhile: nothing written
+};
+// The sort for a writer that holds the lock: the backup becomes content
+// (the file as read, or with the caller's new record), the data file its
+// whole records in sorted order.
+SortOutcome SortLocked(ui::Console& c, core::Settings& settings, CompoundIndex& index,
+                       const DataFileWriter& w, std::span<const std::uint8_t> content);
 
 // Sorts list in place (ascending by FormulaLess, with the heap sort) and
 // returns where each sorted formula stood before: element j is the 0-based

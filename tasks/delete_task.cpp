@@ -3,6 +3,7 @@
 
 #include "db/file_rewrite.h"
 #include "tasks/db_tasks.h"
+#include "tasks/file_messages.h"
 #include "tasks/task_messages.h"
 
 namespace db {
@@ -22,10 +23,48 @@ void DeleteRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index
     if (wanted.empty()) break;
 
     // Searched exactly as typed: no formula check here.
-    const int k = FindCompound(index, wanted);
     ui::SetColours(c, ui::kGreen, ui::kYellow, false);
     const std::string& name = settings.dataFileName;
-    if (k == 0) {
+    const std::string backup = SiblingFileName(name, ".BAK");
+    int k = FindCompound(index, wanted);
+    bool toldChanged = false, toldStray = false, deleted = false;
+    while (k != 0) {
+      DataFileWriter w;
+      if (!BeginWrite(c, settings, index, w, &toldChanged)) break;
+      // Under the lock: the record at k must still be the one the user named.
+      k = FindCompound(index, wanted);
+      if (k != 0 && !RecordHasFormula(w, k, wanted)) {
+        w.FillIndex(index);
+        k = FindCompound(index, wanted);
+      }
+      if (k == 0) break;
+      ui::GotoXY(c, 2, 4);
+      ui::WriteLn(c, "Backing up database " + name + " into " + backup);
+      c.screen.ClrEol();
+      if (platform::IoStatus s = w.WriteBackup(backup, w.bytes()); !s) {
+        ShowFileError(c, s, backup);
+        break;
+      }
+      const std::size_t n = w.recordCount();
+      WriteBackedUp(c, 4, n, name, backup);
+      ShowStrayBytes(c, w, backup, &toldStray);
+
+      // Every backup record in order except record k.
+      std::vector<std::size_t> keep(n);
+      std::iota(keep.begin(), keep.end(), std::size_t{0});
+      keep.erase(keep.begin() + (k - 1));
+      platform::IoStatus s = w.Replace(RecordsInOrder(w.bytes(), keep));
+      if (s.err == platform::kChangedMeanwhile) continue;  // read it again
+      if (!s) {
+        ShowFileError(c, s, name);
+        break;
+      }
+      w.End();
+      LoadCompoundIndex(settings, index);
+      deleted = true;
+      break;
+    }
+    if (!deleted && k == 0) {
       ui::GotoXY(c, 2, 4);
       ui::Write(c, "Cannot find entry ");
       c.screen.SetTextColor(ui::kWhite);
@@ -37,20 +76,7 @@ void DeleteRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index
       ui::WaitForEsc(c);
       continue;
     }
-
-    const std::string backup = SiblingFileName(name, ".BAK");
-    ui::GotoXY(c, 2, 4);
-    ui::WriteLn(c, "Backing up database " + name + " into " + backup);
-    c.screen.ClrEol();
-    const std::size_t n = BackupDataFile(name, backup).size();
-    WriteBackedUp(c, 4, n, name, backup);
-
-    // Every backup record in order except record k.
-    std::vector<std::size_t> keep(n);
-    std::iota(keep.begin(), keep.end(), std::size_t{0});
-    if (static_cast<std::size_t>(k) <= n) keep.erase(keep.begin() + (k - 1));
-    RewriteFromBackup(name, backup, keep);
-    LoadCompoundIndex(settings, index);
+    if (!deleted) continue;  // the user has been told why
 
     ui::GotoXY(c, 2, 5);
     ui::WriteLn(c, "Record " + std::to_string(k) + " (entry " + wanted + ") deleted ");

@@ -11,6 +11,7 @@
 #include "platform/fatal.h"
 #include "platform/printer_spool.h"
 #include "tasks/db_tasks.h"
+#include "tasks/file_messages.h"
 #include "tasks/formula_tasks.h"
 
 namespace db {
@@ -184,9 +185,12 @@ void PrintDataFile(ui::Console& c, core::Settings& settings) {
     const std::string bytes = platform::Cp437TextToUtf8(listing.Bytes());
     std::span<const std::uint8_t> content(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                           bytes.size());
-    if (platform::IoStatus s = platform::ReplaceFile(prn, content); !s) FatalFileError(s, prn);
-    ui::Write(c, " Hit <esc> to resume ");
-    ui::WaitForEsc(c);
+    if (platform::IoStatus s = platform::ReplaceFile(prn, content); !s) {
+      ShowFileError(c, s, prn);  // " Cannot create THERMO.PRN: Permission denied"
+    } else {
+      ui::Write(c, " Hit <esc> to resume ");
+      ui::WaitForEsc(c);
+    }
   }
   ui::CloseWindow(c);
 }

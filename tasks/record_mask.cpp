@@ -3,6 +3,7 @@
 
 #include "core/real6.h"
 #include "tasks/db_tasks.h"
+#include "tasks/file_messages.h"
 #include "tasks/formula_tasks.h"
 
 namespace db {
@@ -128,11 +129,119 @@ bool RecordMask(ui::Console& c, const core::Settings& settings, ThermoRecord& re
   return !record.formula.empty();
 }
 
+namespace {
+
+// The bytes of record r in the file's units, or nullopt when a value does
+// not fit the 6-byte format.
+std::optional<RecordBytes> StoredBytes(const core::Settings& settings, ThermoRecord r) {
+  if (!settings.unitsCal) ConvertEnergyUnits(r, UnitDirection::kToCalorie);
+  return EncodeRecord(r);
+}
+
+// The whole records of the file read, with record k (1-based) replaced by
+// bytes, or bytes appended when k is 0.
+std::vector<std::uint8_t> WithRecord(const DataFileWriter& w, int k, const RecordBytes& bytes) {
+  std::vector<std::uint8_t> content(
+      w.bytes().begin(),
+      w.bytes().begin() + static_cast<std::ptrdiff_t>(w.recordCount() * kRecordSize));
+  if (k == 0) {
+    content.insert(content.end(), bytes.begin(), bytes.end());
+  } else {
+    std::copy(bytes.begin(), bytes.end(),
+              content.begin() + static_cast<std::ptrdiff_t>(k - 1) * kRecordSize);
+  }
+  return content;
+}
+
+// Looks wanted up in the file as it is now and reads its record from that
+// same version of the file.  0: not there; -1: the file cannot be read (the
+// user has been told).
+int ReadCurrentRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index,
+                      const std::string& wanted, ThermoRecord* out) {
+  const std::string& name = settings.dataFileName;
+  for (;;) {
+    RefreshCompoundIndex(settings, index);
+    const int k = FindCompound(index, wanted);
+    if (k == 0) return 0;
+    platform::File file;
+    if (platform::IoStatus s = platform::OpenFile(name, platform::OpenMode::kRead, &file); !s) {
+      ShowFileError(c, s, name);
+      return -1;
+    }
+    platform::FileStamp stamp;
+    if (platform::IoStatus s = file.Stamp(&stamp); !s) FatalFileError(s, name);
+    if (!(VersionOf(stamp) == index.version)) continue;  // changed meanwhile: look again
+    *out = ReadThermoRecord(file, name, settings.unitsCal, k);
+    return k;
+  }
+}
+
+enum class EditOutcome {
+  kDone,       // written; the edit window is closed and the index reloaded
+  kMaskAgain,  // not written, the user was told: the mask again with the values typed
+  kGiveUp,     // not written, the user was told: the dialog ends
+};
+
+// Writes the edited record under the writer's lock, over the record that
+// has oldFormula in the file as it is then; a new formula sorts the file.
+EditOutcome WriteEditedRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index,
+                              const std::string& wanted, const std::string& oldFormula,
+                              const ThermoRecord& record, bool* toldChanged) {
+  for (;;) {
+    DataFileWriter w;
+    if (!BeginWrite(c, settings, index, w, toldChanged)) return EditOutcome::kMaskAgain;
+    // Under the lock: the record shown is looked up again by its formula.
+    int k = FindCompound(index, oldFormula);
+    if (k != 0 && !RecordHasFormula(w, k, oldFormula)) {
+      w.FillIndex(index);
+      k = FindCompound(index, oldFormula);
+    }
+    if (k == 0) {
+      w.End();
+      ui::ErrorWindow(c, 5, 14, 76, 20, " Data file changed ",
+                      {" " + oldFormula + " is no longer in " + settings.dataFileName + ";",
+                       " another program has deleted it.  Nothing was written."},
+                      true);
+      return EditOutcome::kGiveUp;
+    }
+    if (record.formula != oldFormula && FindCompound(index, record.formula) != 0) {
+      w.End();
+      RenameRefusal(c, record.formula);
+      return EditOutcome::kGiveUp;
+    }
+    const std::optional<RecordBytes> bytes = StoredBytes(settings, record);
+    if (!bytes) return EditOutcome::kGiveUp;  // a value beyond the format: nothing written
+    const std::vector<std::uint8_t> content = WithRecord(w, k, *bytes);
+    if (record.formula != wanted) {
+      ui::CloseWindow(c);
+      const SortOutcome outcome = SortLocked(c, settings, index, w, content);
+      if (outcome == SortOutcome::kDone) return EditOutcome::kDone;
+      ui::OpenWindow(c, 5, 6, 76, 20, " View or edit data for " + wanted + " ");
+      if (outcome == SortOutcome::kFailed) return EditOutcome::kMaskAgain;
+      continue;  // written meanwhile by a program that does not lock: once more
+    }
+    const platform::IoStatus s = w.Replace(content);
+    if (s) {
+      w.End();
+      ui::CloseWindow(c);
+      LoadCompoundIndex(settings, index);
+      return EditOutcome::kDone;
+    }
+    if (s.err != platform::kChangedMeanwhile) {
+      ShowFileError(c, s, settings.dataFileName);
+      return EditOutcome::kMaskAgain;
+    }
+  }
+}
+
+}  // namespace
+
 void EnterNewRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index) {
   ui::OpenWindow(c, 5, 6, 76, 20, " New thermo data input ");
   int pass = 0;
   ThermoRecord record;
   std::optional<double> keptHeat;  // a negative -dHf the user has confirmed
+  bool toldChanged = false;
   for (;;) {
     if (!RecordMask(c, settings, record, pass == 0)) {
       ui::CloseWindow(c);
@@ -150,20 +259,40 @@ void EnterNewRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
       }
       keptHeat = record.minusDHf;
     }
-    const int k = FindCompound(index, record.formula);
-    if (k != 0) {
-      const bool yes = OverwriteQuestion(c, record.formula);
-      ++pass;
-      if (!yes) continue;
-      WriteThermoRecord(settings, k, record);
-      break;
+    // The lookup is made again under the writer's lock, on the file as it
+    // is then; the question is asked without holding it.
+    bool answeredYes = false;
+    SortOutcome outcome = SortOutcome::kFailed;
+    for (;;) {
+      DataFileWriter w;
+      if (!BeginWrite(c, settings, index, w, &toldChanged)) break;
+      int k = FindCompound(index, record.formula);
+      if (k != 0 && !RecordHasFormula(w, k, record.formula)) {
+        w.FillIndex(index);
+        k = FindCompound(index, record.formula);
+      }
+      if (k != 0 && !answeredYes) {
+        w.End();
+        answeredYes = OverwriteQuestion(c, record.formula);
+        if (!answeredYes) break;
+        continue;  // locked and looked up afresh
+      }
+      // A record whose values cannot be stored is not written, so the index
+      // never names a record that is not in the file; the sort runs all the same.
+      const std::optional<RecordBytes> bytes = StoredBytes(settings, record);
+      const std::vector<std::uint8_t> content =
+          bytes
+              ? WithRecord(w, k, *bytes)
+              : std::vector<std::uint8_t>(
+                    w.bytes().begin(),
+                    w.bytes().begin() + static_cast<std::ptrdiff_t>(w.recordCount() * kRecordSize));
+      outcome = SortLocked(c, settings, index, w, content);
+      if (outcome != SortOutcome::kChanged) break;
     }
-    // A record whose values cannot be stored is not appended, so the index
-    // never names a record that is not in the file.
-    if (WriteThermoRecord(settings, 0, record)) index.entries.push_back(record.formula);
-    break;
+    ++pass;
+    if (outcome == SortOutcome::kDone) break;
+    // Not written: back to the mask with the values typed.
   }
-  SortDatabase(c, settings, index);
   ui::CloseWindow(c);
 }
 
@@ -174,6 +303,7 @@ void ViewEditRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
   std::array<std::uint8_t, 11> query{};
   int k = 0;
   std::string wanted;
+  ThermoRecord record;
   for (;;) {
     ui::SetColours(c, ui::kGreen, ui::kYellow, true);
     ui::GotoXY(c, 2, 3);
@@ -186,7 +316,11 @@ void ViewEditRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
       return;
     }
     if (!chem::CheckFormula(c, wanted)) continue;
-    k = FindCompound(index, wanted);
+    k = ReadCurrentRecord(c, settings, index, wanted, &record);
+    if (k < 0) {
+      ui::CloseWindow(c);
+      return;
+    }
     if (k != 0) break;
     ui::SetColours(c, ui::kGreen, ui::kYellow, false);
     ui::GotoXY(c, 2, 3);
@@ -198,34 +332,24 @@ void ViewEditRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
   ui::CloseWindow(c);
   ui::OpenWindow(c, 5, 6, 76, 20, " View or edit data for " + wanted + " ");
   ui::SetColours(c, ui::kGreen, ui::kYellow, true);
-  ThermoRecord record = ReadThermoRecord(settings, k);
   const std::string oldFormula = record.formula;
-  // The value as the mask holds it, rounded to what the record stores.
-  const double storedHeat = DecodeRecord(ToBytes(record)).minusDHf;
+  // The value as the mask holds it, rounded to what the record stores: an
+  // unchanged negative value was confirmed when it was stored.
+  double keptHeat = DecodeRecord(ToBytes(record)).minusDHf;
+  bool toldChanged = false;
   for (;;) {
-    if (!RecordMask(c, settings, record, false) || !chem::CheckFormula(c, record.formula)) {
-      ui::CloseWindow(c);
-      return;
-    }
+    if (!RecordMask(c, settings, record, false) || !chem::CheckFormula(c, record.formula)) break;
     if (MeltingPointRefused(c, record)) continue;
-    // An unchanged negative value was confirmed when it was stored.
-    if (record.minusDHf >= 0 || record.minusDHf == storedHeat ||
-        KeepNegativeHeat(c, settings, record)) {
-      break;
+    if (record.minusDHf < 0 && record.minusDHf != keptHeat) {
+      if (!KeepNegativeHeat(c, settings, record)) continue;
+      keptHeat = record.minusDHf;
     }
+    const EditOutcome outcome =
+        WriteEditedRecord(c, settings, index, wanted, oldFormula, record, &toldChanged);
+    if (outcome == EditOutcome::kDone) return;  // the window is closed
+    if (outcome == EditOutcome::kGiveUp) break;
   }
-  if (record.formula != oldFormula && FindCompound(index, record.formula) != 0) {
-    RenameRefusal(c, record.formula);
-    ui::CloseWindow(c);
-    return;
-  }
-  WriteThermoRecord(settings, k, record);
   ui::CloseWindow(c);
-  if (record.formula != wanted) {
-    SortDatabase(c, settings, index);
-  } else {
-    LoadCompoundIndex(settings, index);
-  }
 }
 
 }  // namespace db

@@ -3,6 +3,7 @@
 #include "db/file_rewrite.h"
 #include "db/formula_sort.h"
 #include "tasks/db_tasks.h"
+#include "tasks/file_messages.h"
 #include "tasks/task_messages.h"
 
 namespace db {
@@ -22,7 +23,8 @@ std::vector<std::size_t> string_heap_sort(ui::Console& c, std::vector<std::strin
   return order;
 }
 
-void SortDatabase(ui::Console& c, core::Settings& settings, CompoundIndex& index) {
+SortOutcome SortLocked(ui::Console& c, core::Settings& settings, CompoundIndex& index,
+                       const DataFileWriter& w, std::span<const std::uint8_t> content) {
   const std::string& name = settings.dataFileName;
   const std::string backup = SiblingFileName(name, ".BAK");
   ui::OpenWindow(c, 17, 12, 74, 18, " Sorting data base ");
@@ -30,9 +32,19 @@ void SortDatabase(ui::Console& c, core::Settings& settings, CompoundIndex& index
   ui::GotoXY(c, 2, 2);
   ui::WriteLn(c, "Backing up database " + name + " into " + backup);
   c.screen.ClrEol();
+  auto failed = [&](const platform::IoStatus& s, const std::string& file) {
+    ShowFileError(c, s, file);
+    ui::CloseWindow(c);
+    LoadCompoundIndex(settings, index);  // the file is as it was
+    return SortOutcome::kFailed;
+  };
+  if (platform::IoStatus s = w.WriteBackup(backup, content); !s) return failed(s, backup);
 
   // The index is the list being sorted: filled from the file during the backup.
-  index.entries = BackupDataFile(name, backup);
+  index.entries.clear();
+  for (std::size_t at = 0; at + kRecordSize <= content.size(); at += kRecordSize) {
+    index.entries.push_back(DecodeFormula(RecordAt(content, at)));
+  }
   const std::size_t n = index.entries.size();
 
   WriteBackedUp(c, 2, n, name, backup);
@@ -45,7 +57,7 @@ void SortDatabase(ui::Console& c, core::Settings& settings, CompoundIndex& index
 
   ui::GotoXY(c, 2, 3);
   ui::WriteLn(c, "Processing record ");
-  RewriteFromBackup(name, backup, order, [&c](std::size_t j) {
+  const std::vector<std::uint8_t> sorted = RecordsInOrder(content, order, [&c](std::size_t j) {
     // A whole number right-aligned in 3 columns; written once per record, so
     // without the general fixed-point routine.
     std::string text = std::to_string(j);
@@ -53,11 +65,31 @@ void SortDatabase(ui::Console& c, core::Settings& settings, CompoundIndex& index
     ui::GotoXY(c, 20, 3);
     ui::Write(c, text);
   });
+  if (platform::IoStatus s = w.Replace(sorted); !s) {
+    if (s.err == platform::kChangedMeanwhile) {
+      ui::CloseWindow(c);
+      return SortOutcome::kChanged;
+    }
+    return failed(s, name);
+  }
 
   ui::GotoXY(c, 2, 4);
   ui::Write(c, "Re-initializing ...........");
   LoadCompoundIndex(settings, index);
   ui::CloseWindow(c);
+  return SortOutcome::kDone;
+}
+
+void SortDatabase(ui::Console& c, core::Settings& settings, CompoundIndex& index) {
+  bool toldChanged = false, toldStray = false;
+  for (;;) {
+    DataFileWriter w;
+    // The sort takes the file as it is now, whatever the index says.
+    toldChanged = true;
+    if (!BeginWrite(c, settings, index, w, &toldChanged)) return;
+    ShowStrayBytes(c, w, SiblingFileName(settings.dataFileName, ".BAK"), &toldStray);
+    if (SortLocked(c, settings, index, w, w.bytes()) != SortOutcome::kChanged) return;
+  }
 }
 
 }  // namespace db

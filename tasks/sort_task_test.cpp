@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "db/db_tasks_test_util.h"
@@ -137,7 +138,7 @@ TEST_F(SortTest, FormulasOutsideThePrintableCodesSortTheSameWhateverTheirOrder) 
   EXPECT_EQ(results[0].front(), "");
 }
 
-TEST_F(SortTest, AWriteThatFailsEndsTheProgramAfterTheTerminalIsRestored) {
+TEST_F(SortTest, AnEioEndsTheProgramAfterTheTerminalIsRestored) {
   WriteTrd("THERMO.TRD", {Rec("Ti"), Rec("Al")});
   const std::string original = FileBytes("THERMO.TRD");
   Load();
@@ -145,14 +146,37 @@ TEST_F(SortTest, AWriteThatFailsEndsTheProgramAfterTheTerminalIsRestored) {
       {
         platform::SetRestoreHook([] { std::fputs("terminal restored\n", stderr); });
         platform::FaultPlan plan;
-        plan.FailNth(platform::FileOp::kWrite, 2, ENOSPC,
-                     true);  // the backup is written, then the disk is full
+        plan.FailNth(platform::FileOp::kWrite, 2, EIO,
+                     true);  // the backup is written, then the disk fails
         platform::ScopedFaultPlan scoped(plan);
         SortDatabase(console, settings, index);
       },
       ::testing::ExitedWithCode(platform::kFatalExitCode),
-      "terminal restored\n.*I/O error 28 .*THERMO.TRD");
+      "terminal restored\n.*I/O error 5 .*THERMO.TRD");
   EXPECT_EQ(FileBytes("THERMO.TRD"), original);
+}
+
+// A full disk after the backup: the user reads the file and the reason, the
+// data file and the index stay as they were, and the menu comes back.
+TEST_F(SortTest, AFullDiskIsToldAndChangesNothing) {
+  WriteTrd("THERMO.TRD", {Rec("Ti"), Rec("Al")});
+  const std::string original = FileBytes("THERMO.TRD");
+  Load();
+  keys.Esc();
+  platform::FaultPlan plan;
+  plan.FailNth(platform::FileOp::kWrite, 2, ENOSPC, true);
+  {
+    platform::ScopedFaultPlan scoped(plan);
+    SortDatabase(console, settings, index);
+  }
+  EXPECT_EQ(keys.Remaining(), 0u);
+  ASSERT_FALSE(keys.shots.empty());
+  EXPECT_NE(keys.shots.back().find(" Cannot write THERMO.TRD: No space left on device"),
+            std::string::npos)
+      << keys.shots.back();
+  EXPECT_EQ(FileBytes("THERMO.TRD"), original);
+  EXPECT_EQ(FileBytes("THERMO.BAK"), original);
+  EXPECT_EQ(index.entries, (std::vector<std::string>{"Ti", "Al"}));
 }
 
 }  // namespace

@@ -62,10 +62,17 @@ std::vector<std::string> FormulasOf(const std::string& bytes) {
   return out;
 }
 
+// Keys behind a task's own: a failure the task reports in a window takes
+// Esc, and the dialog it returns to is left with Esc or an empty Enter.
+ScriptKeyboard& WithWayOut(ScriptKeyboard& k) {
+  for (int i = 0; i < 3; ++i) k.Esc().Esc().Enter();
+  return k;
+}
+
 // One run of a task on a fresh screen and keyboard.
 struct TaskRun {
   TaskRun(const std::string& dataFile, ScriptKeyboard script)
-      : keys(screen, std::move(script)), console(screen, keys) {
+      : keys(screen, std::move(WithWayOut(script))), console(screen, keys) {
     ui::InitWindows(console);
     settings.dataFileName = dataFile;
   }
@@ -93,6 +100,10 @@ struct Scenario {
   std::string outputName;
   // Index loads the task runs (the changing tasks end with one).
   int indexLoads = 1;
+  // Files the task puts in place by a rename.  A full disk at the directory
+  // sync after the rename passes silently: the new file is there, and a
+  // message that it could not be written would be false.
+  int replaces = 0;
   // The task writes one record over its old bytes in the data file.
   bool writesInPlace = false;
   // Checks that the run without a fault did the task's work, so that a walk
@@ -166,6 +177,13 @@ class FaultWalkTest : public ::testing::Test {
           << "the data file is neither the old nor the new version: " << now.size() << " bytes, "
           << "old " << old_.size() << ", new " << fresh.size();
       EXPECT_FALSE(platform::HasReplaceTempFile(Data())) << "a temporary file was left behind";
+      // The backup, when there is one, is a complete earlier version.
+      const std::string backup = dir_.Path("THERMO.BAK");
+      if (Exists(backup)) {
+        const std::string b = ReadBytes(backup);
+        EXPECT_TRUE(b == old_ || std::find(allowed.begin() + 2, allowed.end(), b) != allowed.end())
+            << "THERMO.BAK is no complete earlier version: " << b.size() << " bytes";
+      }
       if (!sc.outputName.empty()) {
         const std::string path = dir_.Path(sc.outputName);
         if (Exists(path)) {
@@ -184,9 +202,14 @@ class FaultWalkTest : public ::testing::Test {
         ++totals.dialog;
         EXPECT_EQ(run_->exitCode, 2);
         EXPECT_TRUE(now == old_ || now == fresh);
-      } else if (!sc.dialogMessage.empty() && Showed(run_->keys, sc.dialogMessage)) {
+      } else if ((!sc.dialogMessage.empty() && Showed(run_->keys, sc.dialogMessage)) ||
+                 Showed(run_->keys, " File error ")) {
         ++totals.dialog;
         EXPECT_EQ(now, old_);
+      } else if (!run_->index.loadError.empty()) {
+        // The index could not be loaded again after the task: the main menu
+        // says so in the status line; the file is complete all the same.
+        ++totals.dialog;
       } else {
         // The failure was absorbed: then the task must have done all of its work.
         ++totals.absorbed;
@@ -279,6 +302,7 @@ std::vector<Scenario> Scenarios() {
     const std::vector<std::string> f = FormulasOf(fresh);
     EXPECT_EQ(f.front(), "Ag");
   };
+  sort.replaces = 2;
   s.push_back(sort);
 
   Scenario del = Make(
@@ -294,6 +318,7 @@ std::vector<Scenario> Scenarios() {
     const std::vector<std::string> f = FormulasOf(fresh);
     EXPECT_EQ(std::count(f.begin(), f.end(), "Fe2O3"), 0);
   };
+  del.replaces = 2;
   s.push_back(del);
 
   Scenario add = Make(
@@ -321,6 +346,7 @@ std::vector<Scenario> Scenarios() {
     return std::vector<std::string>{
         Spliced(old, fresh, "Ti3Al", old.size() / db::kRecordSize + 1, false)};
   };
+  add.replaces = 2;
   s.push_back(add);
 
   Scenario overwrite = Make(
@@ -345,6 +371,7 @@ std::vector<Scenario> Scenarios() {
     return std::vector<std::string>{Spliced(old, fresh, "Ti", PositionOf(old, "Ti"), true)};
   };
   overwrite.writesInPlace = true;
+  overwrite.replaces = 2;
   s.push_back(overwrite);
 
   Scenario edit = Make(
@@ -364,6 +391,7 @@ std::vector<Scenario> Scenarios() {
     EXPECT_EQ(r.minusDHf, 401.25);
   };
   edit.writesInPlace = true;
+  edit.replaces = 1;
   s.push_back(edit);
 
   Scenario rename = Make(
@@ -386,6 +414,7 @@ std::vector<Scenario> Scenarios() {
     return std::vector<std::string>{Spliced(old, fresh, "AlO2", PositionOf(old, "Al2O3"), true)};
   };
   rename.writesInPlace = true;
+  rename.replaces = 2;
   s.push_back(rename);
 
   Scenario list = Make(
@@ -423,6 +452,7 @@ std::vector<Scenario> Scenarios() {
   listing.dialogMessage = " Could not open file ";
   listing.outputName = "THERMO.PRN";
   listing.indexLoads = 0;
+  listing.replaces = 1;
   s.push_back(listing);
 
   Scenario imported = Make("db import", NoKeys, [](TaskRun& r) {
@@ -439,6 +469,7 @@ std::vector<Scenario> Scenarios() {
     EXPECT_EQ(fresh.size(), old.size());
     EXPECT_EQ(FormulasOf(fresh).front(), "Ag");  // sorted as it was imported
   };
+  imported.replaces = 1;
   s.push_back(imported);
   return s;
 }
@@ -483,7 +514,7 @@ TEST_F(FaultWalkTest, TornWritesInPlaceLeaveACompleteRecord) {
 TEST_F(FaultWalkTest, PartialTransfersOnAFullDisk) {
   for (const Scenario& sc : Scenarios()) {
     const WalkTotals t = Walk(sc, FaultMode{ENOSPC, false, true, 1000});
-    EXPECT_EQ(t.absorbed, sc.indexLoads) << sc.name;
+    EXPECT_EQ(t.absorbed, sc.indexLoads + sc.replaces) << sc.name;
   }
 }
 
