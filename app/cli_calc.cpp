@@ -200,7 +200,8 @@ void PreparePhases(const CalcOptions& o, const core::Settings& settings, Species
   }
   std::string unused;
   const calc::RecordLookup records = species.Open(unused) ? &species : nullptr;
-  calc::PhaseAssembly a = calc::AssemblePhaseReaction(reaction, o.t0, *db, records, settings);
+  calc::PhaseAssembly a =
+      calc::AssemblePhaseReaction(reaction, o.t0, *db, records, calc::CalcSettingsOf(settings));
   if (a.error) {
     out.code = kExitBadInput;
     out.message = CalcErrorText(*a.error, settings);
@@ -429,11 +430,11 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
   if (settings.phasesModel) {
     std::string unused;
     const calc::RecordLookup records = species.Open(unused) ? &species : nullptr;
-    r = kind == SeriesKind::kFiller ? calc::RunPhasesFillerSeries(prepared.phaseData, settings)
+    r = kind == SeriesKind::kFiller ? calc::RunPhasesFillerSeries(prepared.phaseData, calcSettings)
         : kind == SeriesKind::kHeat
-            ? calc::RunPhasesHeatSeries(prepared.phaseData, settings)
-            : calc::RunPhasesInitialSeries(data.reaction, *species.Nasa(unused), records, settings,
-                                           range);
+            ? calc::RunPhasesHeatSeries(prepared.phaseData, calcSettings)
+            : calc::RunPhasesInitialSeries(data.reaction, *species.Nasa(unused), records,
+                                           calcSettings, range);
   } else {
     r = kind == SeriesKind::kFiller ? calc::RunFillerSeries(data, calcSettings)
         : kind == SeriesKind::kHeat ? calc::RunHeatSeries(data, calcSettings)

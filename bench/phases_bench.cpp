@@ -18,8 +18,8 @@ const nasa::Database& Nasa() {
 calc::PhaseReaction Prepare(const char* equation) {
   chem::EquationParse p = chem::ParseEquation(equation);
   chem::FindDiluents(p.reaction);
-  core::Settings settings;
-  return calc::AssemblePhaseReaction(p.reaction, 298.15, Nasa(), nullptr, settings).data;
+  return calc::AssemblePhaseReaction(p.reaction, 298.15, Nasa(), nullptr, calc::CalcSettings{})
+      .data;
 }
 
 const char* const kEquations[] = {"1 Ti + 2 B = 1 TiB2", "1 Ti + 1 C = 1 TiC",
@@ -51,7 +51,7 @@ BENCHMARK(BM_PhasesSeries1024)->Unit(benchmark::kMillisecond);
 // The heat series as the command line runs it (up to 1024 points, plot data).
 void BM_PhasesHeatSeries(benchmark::State& state) {
   const calc::PhaseReaction d = Prepare("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe");
-  core::Settings settings;
+  const calc::CalcSettings settings;
   for (auto _ : state) {
     calc::SeriesResult r = calc::RunPhasesHeatSeries(d, settings);
     benchmark::DoNotOptimize(r);

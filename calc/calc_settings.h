@@ -17,6 +17,11 @@ struct CalcSettings {
   std::string equationText;      // the heat series' plot text
 };
 
+// Joules in one unit of the settings' energy: 4.184 for the calorie.
+inline double JoulePerUnit(const CalcSettings& s) {
+  return s.unitName == "cal" ? 4.184 : 1.0;
+}
+
 inline CalcSettings CalcSettingsOf(const core::Settings& s) {
   return CalcSettings{s.strictCpm, s.unitName, s.equationText};
 }

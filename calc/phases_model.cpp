@@ -230,12 +230,12 @@ void MixProducts(PhaseReaction& data) {
 
 PhaseAssembly AssemblePhaseReaction(const chem::Reaction& reaction, double t0,
                                     const nasa::Database& db, const RecordLookup& records,
-                                    const core::Settings& settings) {
+                                    const CalcSettings& settings) {
   PhaseAssembly out;
   PhaseReaction& d = out.data;
   d.reaction = reaction;
   d.t0 = t0;
-  const double joulePerUnit = settings.unitsCal ? 4.184 : 1.0;
+  const double joulePerUnit = JoulePerUnit(settings);
   std::vector<std::string> missing;
   // The condensed family first; a composition the NASA data know only as a
   // gas (W, N2) takes the data file's record when there is one, else the gas.

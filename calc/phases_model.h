@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "calc/calc_error.h"
+#include "calc/calc_settings.h"
 #include "chem/reaction.h"
 #include "chem/species_data.h"
-#include "core/settings.h"
 #include "nasa/glenn.h"
 
 namespace calc {
@@ -115,7 +115,7 @@ struct PhaseAssembly {
 // is refused like in the record model.
 PhaseAssembly AssemblePhaseReaction(const chem::Reaction& reaction, double t0,
                                     const nasa::Database& db, const RecordLookup& records,
-                                    const core::Settings& settings);
+                                    const CalcSettings& settings);
 // Sums the products' pieces again (after a change of an amount).
 void MixProducts(PhaseReaction& data);
 

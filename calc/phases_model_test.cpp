@@ -26,7 +26,7 @@ chem::Reaction Parse(const std::string& text) {
 
 PhaseAssembly Assemble(const std::string& text, RecordLookup records = nullptr,
                        double t0 = 298.15) {
-  core::Settings settings;
+  const CalcSettings settings;
   return AssemblePhaseReaction(Parse(text), t0, Nasa(), records, settings);
 }
 
@@ -189,7 +189,7 @@ TEST(PhasesModel, BoilingWarningOnlyAtTheBoilingPoint) {
 
 TEST(PhasesSeries, HeatSeriesRisesAndStaysOnEachPlateau) {
   const PhaseAssembly a = Assemble("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe");
-  core::Settings settings;
+  const CalcSettings settings;
   const SeriesResult r = RunPhasesHeatSeries(a.data, settings);
   ASSERT_FALSE(r.error);
   ASSERT_GT(r.stored, 300);
@@ -201,7 +201,7 @@ TEST(PhasesSeries, HeatSeriesRisesAndStaysOnEachPlateau) {
 }
 
 TEST(PhasesSeries, PreheatingRaisesTheTemperatureUntilThePlateau) {
-  core::Settings settings;
+  const CalcSettings settings;
   const InitialRange range{298.15, 898.15, 100};
   const SeriesResult r =
       RunPhasesInitialSeries(Parse("1 Ti + 1 C = 1 TiC"), Nasa(), nullptr, settings, range);
@@ -214,7 +214,7 @@ TEST(PhasesSeries, PreheatingRaisesTheTemperatureUntilThePlateau) {
 }
 
 TEST(PhasesSeries, FillerSeriesFallsWithTheDiluent) {
-  core::Settings settings;
+  const CalcSettings settings;
   const PhaseAssembly a = Assemble("1 Ti + 1 C + 1 TiC = 2 TiC");
   const SeriesResult r = RunPhasesFillerSeries(a.data, settings);
   ASSERT_GT(r.stored, 10);

@@ -41,7 +41,7 @@ std::vector<std::string> TransitionLegend(const PhaseReaction& d, const PlotData
 }
 
 void FillPlot(SeriesResult& r, int kind, const std::string& name, const PhaseReaction& d,
-              const core::Settings& settings) {
+              const CalcSettings& settings) {
   PlotData& plot = r.plot;
   plot.kind = kind;
   plot.count = r.stored - 1;
@@ -69,13 +69,9 @@ void FillPlot(SeriesResult& r, int kind, const std::string& name, const PhaseRea
   r.plotted = r.stored > 1;
 }
 
-double JoulePerUnit(const core::Settings& s) {
-  return s.unitsCal ? 4.184 : 1.0;
-}
-
 }  // namespace
 
-SeriesResult RunPhasesFillerSeries(const PhaseReaction& data, const core::Settings& settings,
+SeriesResult RunPhasesFillerSeries(const PhaseReaction& data, const CalcSettings& settings,
                                    const PointCallback& onPoint) {
   SeriesResult r;
   int filler = -1;
@@ -102,7 +98,7 @@ SeriesResult RunPhasesFillerSeries(const PhaseReaction& data, const core::Settin
   return r;
 }
 
-SeriesResult RunPhasesHeatSeries(const PhaseReaction& data, const core::Settings& settings,
+SeriesResult RunPhasesHeatSeries(const PhaseReaction& data, const CalcSettings& settings,
                                  const PointCallback& onPoint) {
   SeriesResult r;
   const PhaseSolve adiabatic = SolvePhases(data, data.reactantEnthalpy);
@@ -128,7 +124,7 @@ SeriesResult RunPhasesHeatSeries(const PhaseReaction& data, const core::Settings
 }
 
 SeriesResult RunPhasesInitialSeries(const chem::Reaction& reaction, const nasa::Database& db,
-                                    RecordLookup records, const core::Settings& settings,
+                                    RecordLookup records, const CalcSettings& settings,
                                     const InitialRange& range, const PointCallback& onPoint) {
   SeriesResult r;
   PhaseReaction first;

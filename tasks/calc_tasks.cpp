@@ -30,7 +30,8 @@ void RunPhases(ui::Console& c, const core::Settings& settings, const db::Compoun
                const chem::Reaction& reaction, double typed, const nasa::Database& nasaDb,
                const PlotHandOver& plot) {
   const db::RecordSpeciesLookup records(settings, index);
-  const PhaseAssembly a = AssemblePhaseReaction(reaction, typed, nasaDb, &records, settings);
+  const CalcSettings calcSettings = CalcSettingsOf(settings);
+  const PhaseAssembly a = AssemblePhaseReaction(reaction, typed, nasaDb, &records, calcSettings);
   if (a.error) {
     ShowCalcError(c, *a.error, settings);
     return;
@@ -48,12 +49,12 @@ void RunPhases(ui::Console& c, const core::Settings& settings, const db::Compoun
     }
     case 'F':
       ShowFillerHeading(c);
-      r = RunPhasesFillerSeries(a.data, settings,
+      r = RunPhasesFillerSeries(a.data, calcSettings,
                                 [&c](const SeriesPoint& p) { ShowFillerPoint(c, p); });
       break;
     case 'T':
       ShowHeatHeading(c, settings);
-      r = RunPhasesHeatSeries(a.data, settings,
+      r = RunPhasesHeatSeries(a.data, calcSettings,
                               [&c](const SeriesPoint& p) { ShowHeatPoint(c, p); });
       break;
     case 'I': {
@@ -63,7 +64,7 @@ void RunPhases(ui::Console& c, const core::Settings& settings, const db::Compoun
         return;
       }
       ShowInitialHeading(c);
-      r = RunPhasesInitialSeries(reaction, nasaDb, &records, settings, range,
+      r = RunPhasesInitialSeries(reaction, nasaDb, &records, calcSettings, range,
                                  [&c](const SeriesPoint& p) { ShowInitialPoint(c, p); });
       break;
     }
