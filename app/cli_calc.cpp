@@ -152,6 +152,14 @@ const nasa::Database* SpeciesSource::Nasa(std::string& message) {
   return nasa_.Get(message);
 }
 
+std::optional<double> SpeciesSource::BoilingPoint(const std::string& formula,
+                                                  const nasa::Database& db) {
+  auto it = boiling_.find(formula);
+  if (it == boiling_.end())
+    it = boiling_.emplace(formula, calc::ProductBoilingPoint(formula, db)).first;
+  return it->second;
+}
+
 bool SpeciesSource::Open(std::string& message) {
   if (open_) return true;
   // The interactive index load creates a missing data file; a script that
@@ -268,7 +276,9 @@ CalcOutcome ComputeCalc(const CalcOptions& o, const core::Settings& settings,
   // A warning only: the record model's result stays as it is.
   std::string unused;
   if (const nasa::Database* db = species.Nasa(unused)) {
-    out.boiling = calc::BoilingProducts(out.data.reaction, out.result.temperature, *db);
+    out.boiling = calc::BoilingProducts(
+        out.data.reaction, out.result.temperature,
+        [&](const std::string& formula) { return species.BoilingPoint(formula, *db); });
     for (const calc::BoilingProduct& b : out.boiling)
       out.lines.push_back(calc::BoilingWarningLine(b));
   }

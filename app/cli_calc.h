@@ -33,6 +33,8 @@ class SpeciesSource final : public chem::SpeciesLookup {
   // The NASA Glenn data (--nasa, else the shipped copy), read at the first
   // call; nullptr with the message when they cannot be read.
   const nasa::Database* Nasa(std::string& message);
+  // The NASA boiling point of a product, remembered per formula.  Nasa first.
+  std::optional<double> BoilingPoint(const std::string& formula, const nasa::Database& db);
 
  private:
   core::Settings settings_;
@@ -40,6 +42,7 @@ class SpeciesSource final : public chem::SpeciesLookup {
   db::CompoundIndex index_;
   bool open_ = false;
   mutable std::map<std::string, std::optional<chem::SpeciesData>, std::less<>> read_;
+  std::map<std::string, std::optional<double>, std::less<>> boiling_;
 };
 
 struct CalcOutcome {

@@ -499,19 +499,30 @@ std::vector<std::string> PhaseResultLines(const PhaseReaction& d, const PhaseSol
   return lines;
 }
 
-std::vector<BoilingProduct> BoilingProducts(const chem::Reaction& reaction, double t,
-                                            const nasa::Database& db) {
+std::optional<double> ProductBoilingPoint(const std::string& formula, const nasa::Database& db) {
+  const std::optional<std::vector<nasa::ElementAmount>> composition = Composition(formula);
+  if (!composition) return std::nullopt;
+  const nasa::Family* family = db.FindFamily(*composition);
+  if (family == nullptr || !family->gas) return std::nullopt;
+  return nasa::BoilingPoint(db, *family);
+}
+
+std::vector<BoilingProduct> BoilingProducts(
+    const chem::Reaction& reaction, double t,
+    const std::function<std::optional<double>(const std::string& formula)>& boilingPoint) {
   std::vector<BoilingProduct> out;
   for (int i = 0; i < reaction.productCount; ++i) {
     const std::string& formula = reaction.products[i].formula;
-    const std::optional<std::vector<nasa::ElementAmount>> composition = Composition(formula);
-    if (!composition) continue;
-    const nasa::Family* family = db.FindFamily(*composition);
-    if (family == nullptr || !family->gas) continue;
-    const std::optional<double> boiling = nasa::BoilingPoint(db, *family);
+    const std::optional<double> boiling = boilingPoint(formula);
     if (boiling && t >= *boiling) out.push_back({formula, *boiling});
   }
   return out;
+}
+
+std::vector<BoilingProduct> BoilingProducts(const chem::Reaction& reaction, double t,
+                                            const nasa::Database& db) {
+  return BoilingProducts(
+      reaction, t, [&](const std::string& formula) { return ProductBoilingPoint(formula, db); });
 }
 
 std::string BoilingWarningLine(const BoilingProduct& p) {

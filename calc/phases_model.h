@@ -160,6 +160,13 @@ struct BoilingProduct {
 };
 std::vector<BoilingProduct> BoilingProducts(const chem::Reaction& reaction, double t,
                                             const nasa::Database& db);
+// The NASA boiling point of one product (none when the data have no family
+// with a gas for its formula), and BoilingProducts over such figures kept
+// elsewhere (a batch asks for the same formulas line after line).
+std::optional<double> ProductBoilingPoint(const std::string& formula, const nasa::Database& db);
+std::vector<BoilingProduct> BoilingProducts(
+    const chem::Reaction& reaction, double t,
+    const std::function<std::optional<double>(const std::string& formula)>& boilingPoint);
 // " Warning : Fe boils at  3138 K (NASA Glenn data)"
 std::string BoilingWarningLine(const BoilingProduct& p);
 
