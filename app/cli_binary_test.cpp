@@ -134,6 +134,12 @@ TEST_F(CliBinaryTest, ADashNamesTheStandardOutput) {
   Outcome dash = Run({"db", "export", "--csv", "-"});
   EXPECT_EQ(dash.code, 0) << dash.err;
   EXPECT_EQ(dash.out, csv);
+  // The data file of an import too; the count then goes to standard error.
+  Outcome imported = Run({"db", "import", TestData("sample.csv").string(), "-"});
+  EXPECT_EQ(imported.code, 0) << imported.err;
+  ASSERT_EQ(Run({"db", "import", TestData("sample.csv").string(), "A.TRD"}).code, 0);
+  EXPECT_TRUE(imported.out == ReadFile(dir_ / "A.TRD"));
+  EXPECT_EQ(imported.err, "16 records written to the standard output\n");
   Outcome series = Run({"series", "heat", "--csv", "-", kDemo});
   EXPECT_EQ(series.code, 0) << series.err;
   EXPECT_TRUE(series.out.starts_with("point,temperature_K,heat_kcal\n")) << series.out;

@@ -1,7 +1,10 @@
 // pyroma weight and pyroma db list|export|import: the formula scanner and the
 // data-file codecs of the dialogs, with text and CSV in and out.
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
@@ -68,44 +71,6 @@ class DataFileRecords {
   std::size_t inBlock_ = 0, at_ = 0;
   bool failed_ = false;
 };
-
-// The line on which each record after the header starts, for a text that
-// RecordsFromCsv has accepted: blank lines are skipped and a quoted field may
-// hold line breaks, so the record number alone does not give it.
-std::vector<int> RecordStartLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<int> lines;
-  int line = 1;
-  std::size_t i = 0;
-  bool header = true;
-  while (i < text.size()) {
-    if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-      i += text[i] == '\r' ? 2 : 1;
-      ++line;
-      continue;
-    }
-    if (!header) lines.push_back(line);
-    header = false;
-    bool quoted = false;
-    for (; i < text.size(); ++i) {
-      if (text[i] == '"') quoted = !quoted;
-      if (text[i] != '\n') continue;
-      ++line;
-      if (!quoted) {
-        ++i;
-        break;
-      }
-    }
-  }
-  return lines;
-}
-
-bool InSortedOrder(const std::vector<db::ThermoRecord>& records) {
-  for (std::size_t i = 1; i < records.size(); ++i) {
-    if (db::FormulaLess(records[i].formula, records[i - 1].formula)) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -185,74 +150,165 @@ int RunDbExport(const std::string& dataFile, const std::string& csvFile, Streams
 }
 
 int RunDbImport(const std::string& csvFile, const std::string& outFile, bool force, Streams io) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadInputFile(csvFile, bytes, io.err)) return kExitIoError;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  db::CsvImport parsed = db::RecordsFromCsv(text);
-  if (!parsed.ok()) {
-    io.err << "pyroma: " << csvFile << ":" << parsed.error->line << ": " << parsed.error->message
-           << "\n";
-    return kExitBadInput;
-  }
-  const std::vector<int> lines = RecordStartLines(text);
-  for (std::size_t i = 0; i < parsed.records.size(); ++i) {
-    const chem::FormulaScan scan = chem::ScanFormula(parsed.records[i].formula, 1.0, nullptr);
-    if (scan.ok) continue;
-    io.err << "pyroma: " << csvFile << ":" << (i < lines.size() ? lines[i] : 0)
-           << ": Cannot interpret chemical formula " << Utf8(scan.formula) << ": "
-           << Utf8(scan.Text()) << "\n";
-    return kExitBadInput;
-  }
-  // Endothermic compounds exist, so a negative -dHf is kept; but it is most
-  // often a heat of formation copied with the tables' sign.
-  for (std::size_t i = 0; i < parsed.records.size(); ++i) {
-    const db::ThermoRecord& r = parsed.records[i];
-    if (r.minusDHf >= 0) continue;
-    char value[32];
-    std::snprintf(value, sizeof value, "%.6g", -r.minusDHf);
-    io.err << "pyroma: " << csvFile << ":" << (i < lines.size() ? lines[i] : 0)
-           << ": warning: minus_dHf_kcal is negative: " << Utf8(r.formula)
-           << " would form endothermically (\u0394Hf = +" << value << " kcal/mol); kept\n";
-  }
-
-  bool exists = false;
-  if (platform::IoStatus s = platform::PathExists(outFile, &exists); !s) {
-    io.err << IoErrorText(s, outFile);
+  platform::File csv;
+  if (platform::IoStatus s = platform::OpenFile(csvFile, platform::OpenMode::kRead, &csv); !s) {
+    io.err << CannotOpenText(csvFile, s);
     return kExitIoError;
   }
-  if (exists && !force) {
-    io.err << "pyroma: " << outFile << " exists; give --force to replace it\n";
+  // The records go to a work file as they are read, in the order of the
+  // text; only their formulas stay in memory, for the sort.
+  const bool toStdout = IsStandardOutput(outFile);
+  const std::string beside = toStdout ? std::string() : platform::DirectoryOf(outFile);
+  // Beside the output, where there is room for it; in the temporary folder
+  // for the standard output or a file system without unnamed files.
+  platform::File work;
+  std::string temp = beside;
+  platform::IoStatus made = platform::IoStatus::Fail(EOPNOTSUPP, "creating a work file in");
+  if (!beside.empty()) made = platform::CreateScratchFile(beside, &work);
+  if (made.err == EOPNOTSUPP || made.err == EISDIR || made.err == EINVAL) {
+    temp = std::filesystem::temp_directory_path().string();
+    made = platform::CreateScratchFile(temp, &work);
+  }
+  if (!made) {
+    io.err << IoErrorText(made, temp);
+    return kExitIoError;
+  }
+
+  platform::IoStatus readStatus;
+  std::uint64_t readAt = 0;
+  db::CsvRecordReader reader([&](std::span<char> buf) -> std::size_t {
+    std::size_t got = 0;
+    readStatus = csv.ReadAt(
+        readAt, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buf.data()), buf.size()),
+        &got);
+    if (!readStatus) return 0;
+    readAt += got;
+    return got;
+  });
+
+  struct Slot {
+    std::array<char, db::kFormulaCapacity> formula{};
+    std::uint8_t size = 0;
+    std::uint32_t position = 0;
+    std::string_view text() const { return {formula.data(), size}; }
+  };
+  std::vector<Slot> slots;
+  std::vector<std::uint8_t> block;
+  std::uint64_t workAt = 0;
+  platform::IoStatus workStatus;
+  auto flushWork = [&] {
+    if (block.empty() || !workStatus) return;
+    workStatus = work.WriteAt(workAt, block);
+    workAt += block.size();
+    block.clear();
+  };
+  bool sorted = true;
+  std::string refusal;  // the first formula the scanner refuses, or a record that cannot be stored
+  db::ThermoRecord r;
+  int line = 0;
+  while (reader.Next(&r, &line)) {
+    if (!refusal.empty()) continue;  // the text is still checked to its end
+    const chem::FormulaScan scan = chem::ScanFormula(r.formula, 1.0, nullptr);
+    if (!scan.ok) {
+      refusal = "pyroma: " + csvFile + ":" + std::to_string(line) +
+                ": Cannot interpret chemical formula " + Utf8(scan.formula) + ": " +
+                Utf8(scan.Text()) + "\n";
+      continue;
+    }
+    // The codec has rounded every number to a value the format holds.
+    const std::optional<db::RecordBytes> rec = db::EncodeRecord(r);
+    if (!rec) {
+      refusal = "pyroma: " + csvFile + ": record " + Utf8(r.formula) + " cannot be stored\n";
+      continue;
+    }
+    // Endothermic compounds exist, so a negative -dHf is kept; but it is most
+    // often a heat of formation copied with the tables' sign.
+    if (r.minusDHf < 0) {
+      char value[32];
+      std::snprintf(value, sizeof value, "%.6g", -r.minusDHf);
+      io.err << "pyroma: " << csvFile << ":" << line
+             << ": warning: minus_dHf_kcal is negative: " << Utf8(r.formula)
+             << " would form endothermically (\u0394Hf = +" << value << " kcal/mol); kept\n";
+    }
+    Slot slot;
+    std::copy(r.formula.begin(), r.formula.end(), slot.formula.begin());
+    slot.size = static_cast<std::uint8_t>(r.formula.size());
+    slot.position = static_cast<std::uint32_t>(slots.size());
+    if (!slots.empty() && db::FormulaLess(slot.text(), slots.back().text())) sorted = false;
+    slots.push_back(slot);
+    block.insert(block.end(), rec->begin(), rec->end());
+    if (block.size() >= 1024 * db::kRecordSize) flushWork();
+  }
+  flushWork();
+  if (!readStatus) {
+    io.err << IoErrorText(readStatus, csvFile);
+    return kExitIoError;
+  }
+  if (reader.error()) {
+    io.err << "pyroma: " << csvFile << ":" << reader.error()->line << ": "
+           << reader.error()->message << "\n";
     return kExitBadInput;
+  }
+  if (!refusal.empty()) {
+    io.err << refusal;
+    return kExitBadInput;
+  }
+  if (!workStatus) {
+    io.err << IoErrorText(workStatus, temp);
+    return kExitIoError;
+  }
+
+  if (!toStdout) {
+    bool exists = false;
+    if (platform::IoStatus s = platform::PathExists(outFile, &exists); !s) {
+      io.err << IoErrorText(s, outFile);
+      return kExitIoError;
+    }
+    if (exists && !force) {
+      io.err << "pyroma: " << outFile << " exists; give --force to replace it\n";
+      return kExitBadInput;
+    }
   }
 
   // A file in the program's order is kept as it is: the heap sort is not
   // stable, and re-sorting would swap tying formulas (NB, Nb), so that an
   // exported file would not come back byte for byte.
-  std::vector<std::size_t> order(parsed.records.size());
-  if (InSortedOrder(parsed.records)) {
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  } else {
-    std::vector<std::string> formulas;
-    for (const db::ThermoRecord& r : parsed.records) formulas.push_back(r.formula);
-    order = db::SortedRecordOrder(formulas);
+  if (!sorted) {
+    db::HeapSortSlots(std::span<Slot>(slots), [](const Slot& x, const Slot& y) {
+      return db::FormulaLess(x.text(), y.text());
+    });
   }
-  std::vector<std::uint8_t> out;
-  out.reserve(order.size() * db::kRecordSize);
-  for (std::size_t k : order) {
-    // The codec has rounded every number to a value the format holds.
-    const std::optional<db::RecordBytes> rec = db::EncodeRecord(parsed.records[k]);
-    if (!rec) {
-      io.err << "pyroma: " << csvFile << ": record " << Utf8(parsed.records[k].formula)
-             << " cannot be stored\n";
-      return kExitBadInput;
+  const bool written = WriteOutputStreamed(outFile, io, [&](const Emit& emit) {
+    std::vector<std::uint8_t> recs(1024 * db::kRecordSize);
+    for (std::size_t k = 0; k < slots.size();) {
+      std::size_t n = 0;
+      if (sorted) {
+        n = std::min<std::size_t>(1024, slots.size() - k);
+        workStatus = work.ReadExactAt(k * db::kRecordSize,
+                                      std::span<std::uint8_t>(recs.data(), n * db::kRecordSize));
+      } else {
+        for (; n < 1024 && k + n < slots.size() && workStatus; ++n) {
+          workStatus = work.ReadExactAt(
+              std::uint64_t{slots[k + n].position} * db::kRecordSize,
+              std::span<std::uint8_t>(recs.data() + n * db::kRecordSize, db::kRecordSize));
+        }
+      }
+      if (!workStatus) {
+        io.err << IoErrorText(workStatus, temp);
+        return false;
+      }
+      if (!emit(std::string_view(reinterpret_cast<const char*>(recs.data()), n * db::kRecordSize)))
+        return true;
+      k += n;
     }
-    out.insert(out.end(), rec->begin(), rec->end());
+    return true;
+  });
+  if (!written) return kExitIoError;
+  if (toStdout) {
+    io.err << slots.size() << " records written to the standard output\n";
+    return kExitResult;
   }
-  if (platform::IoStatus s = platform::ReplaceFile(outFile, out); !s) {
-    io.err << IoErrorText(s, outFile);
-    return kExitIoError;
-  }
-  io.out << parsed.records.size() << " records written to " << outFile << "\n";
+  io.out << slots.size() << " records written to " << outFile << "\n";
   return FlushedOk(io) ? kExitResult : kExitIoError;
 }
 

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
 
 #include "core/real6.h"
 #include "platform/cp437.h"
@@ -220,83 +219,190 @@ std::string RecordsToCsv(const std::vector<ThermoRecord>& records) {
 }
 
 CsvImport RecordsFromCsv(std::string_view utf8) {
+  CsvRecordReader reader([&utf8](std::span<char> buf) {
+    const std::size_t n = std::min(buf.size(), utf8.size());
+    std::copy_n(utf8.data(), n, buf.data());
+    utf8.remove_prefix(n);
+    return n;
+  });
+  CsvImport out;
+  ThermoRecord r;
+  int line = 0;
+  while (reader.Next(&r, &line)) out.records.push_back(std::move(r));
+  if (reader.error()) return Fail(reader.error()->line, reader.error()->message);
+  return out;
+}
+
+int CsvRecordReader::Peek(std::size_t ahead) {
+  while (pos_ + ahead >= buffer_.size()) {
+    if (sourceEnded_) return -1;
+    // What has been read is dropped before the next block comes in.
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+    constexpr std::size_t kBlock = 1 << 16;
+    const std::size_t had = buffer_.size();
+    buffer_.resize(had + kBlock);
+    const std::size_t got = source_(std::span<char>(buffer_.data() + had, kBlock));
+    buffer_.resize(had + got);
+    if (got == 0) sourceEnded_ = true;
+  }
+  return static_cast<unsigned char>(buffer_[pos_ + ahead]);
+}
+
+// The text of the next record that is not a blank line, up to the line end
+// that is outside quotes (not included).
+bool CsvRecordReader::RawRecord(std::string* raw, int* startLine, bool* endedAtLineEnd) {
+  if (!started_) {
+    started_ = true;
+    if (Peek(0) == 0xEF && Peek(1) == 0xBB && Peek(2) == 0xBF) pos_ += 3;  // a spreadsheet's BOM
+  }
+  for (;;) {
+    const int c = Peek(0);
+    if (c < 0) return false;
+    if (c == '\n' || (c == '\r' && Peek(1) == '\n')) {
+      pos_ += c == '\r' ? 2 : 1;
+      ++line_;
+      continue;
+    }
+    break;
+  }
+  *startLine = line_;
+  raw->clear();
+  *endedAtLineEnd = false;
+  bool quoted = false;
+  for (int c; (c = Peek(0)) >= 0;) {
+    ++pos_;
+    if (c == '"') quoted = !quoted;
+    if (c == '\n') {
+      ++line_;
+      if (!quoted) {
+        *endedAtLineEnd = true;
+        break;
+      }
+    }
+    raw->push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+std::optional<CsvError> CsvRecordReader::FirstDuplicate() const {
+  std::vector<std::uint32_t> order(keys_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+    const int c = keys_[a].text().compare(keys_[b].text());
+    return c != 0 ? c < 0 : keys_[a].line < keys_[b].line;
+  });
+  // The first repeat in the text: the earliest second occurrence of any formula.
+  std::optional<CsvError> first;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const Key& a = keys_[order[i - 1]];
+    const Key& b = keys_[order[i]];
+    if (a.text() != b.text() || (i >= 2 && keys_[order[i - 2]].text() == b.text())) continue;
+    if (!first || b.line < first->line) {
+      first = CsvError{b.line, "formula given twice: " + Quoted(b.text()) + " (first on line " +
+                                   std::to_string(a.line) + ")"};
+    }
+  }
+  return first;
+}
+
+bool CsvRecordReader::Refuse(int line, std::string message) {
+  done_ = true;
+  error_ = CsvError{line, std::move(message)};
+  if (std::optional<CsvError> dup = FirstDuplicate(); dup && dup->line <= line) error_ = dup;
+  return false;
+}
+
+bool CsvRecordReader::Next(ThermoRecord* r, int* recordLine) {
+  if (done_) return false;
+  std::string raw;
+  int start = 0;
+  bool atLineEnd = false;
+  if (!RawRecord(&raw, &start, &atLineEnd)) {
+    if (!headerRead_) return Refuse(1, "missing header line");
+    done_ = true;
+    error_ = FirstDuplicate();
+    return false;
+  }
+  if (!headerRead_) {
+    // Old Mac line ends would make the whole file one line with a wrong header.
+    const std::size_t cr = raw.find('\r');
+    if (cr != std::string::npos && cr + 1 < raw.size()) {
+      return Refuse(start, "the lines end with CR alone; save the file with LF or CR LF line ends");
+    }
+  }
+  if (atLineEnd && !raw.empty() && raw.back() == '\r') raw.pop_back();
   // The file holds CP437, one byte a character, so the text is converted
   // before it is split and the length limits count characters.
-  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);  // a spreadsheet's BOM
-  // Old Mac line ends would make the whole file one line with a wrong header.
-  const std::string_view headerLine = utf8.substr(0, utf8.find('\n'));
-  const std::size_t cr = headerLine.find('\r');
-  if (cr != std::string_view::npos && cr + 1 < headerLine.size()) {
-    return Fail(1, "the lines end with CR alone; save the file with LF or CR LF line ends");
-  }
   platform::Cp437Refusal refusal;
-  const std::optional<std::string> text = platform::Utf8TextToCp437(utf8, &refusal);
+  const std::optional<std::string> text = platform::Utf8TextToCp437(raw, &refusal);
   if (!text) {
-    const std::string_view before = utf8.substr(0, refusal.offset);
-    const int line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+    const int line =
+        start + static_cast<int>(std::count(raw.begin(), raw.begin() + refusal.offset, '\n'));
     if (refusal.character == 0) {
       char byte[8];
       std::snprintf(byte, sizeof byte, "0x%02X",
-                    static_cast<unsigned>(static_cast<std::uint8_t>(utf8[refusal.offset])));
-      return Fail(line, std::string("not UTF-8 text: byte ") + byte);
+                    static_cast<unsigned>(static_cast<std::uint8_t>(raw[refusal.offset])));
+      return Refuse(line, std::string("not UTF-8 text: byte ") + byte);
     }
-    return Fail(line, "character " + platform::DescribeCharacter(refusal.character) +
-                          " is not in the data file's character set (CP437)");
+    return Refuse(line, "character " + platform::DescribeCharacter(refusal.character) +
+                            " is not in the data file's character set (CP437)");
   }
   CsvReader reader(*text);
   std::vector<std::string> fields;
-  int line = 1;
+  int sub = 1;
   std::optional<CsvError> error;
-  if (!reader.Next(&fields, &line, &error)) {
-    return error ? Fail(error->line, error->message) : Fail(1, "missing header line");
+  if (!reader.Next(&fields, &sub, &error)) {
+    return Refuse(error ? start + error->line - 1 : start, error ? error->message : "empty record");
   }
-  std::string header;
-  for (std::size_t i = 0; i < fields.size(); ++i) header += (i ? "," : "") + fields[i];
-  if (header != kRecordCsvHeader) {
-    return Fail(line, "the header must be \"" + std::string(kRecordCsvHeader) + "\"");
+  if (!headerRead_) {
+    headerRead_ = true;
+    std::string header;
+    for (std::size_t i = 0; i < fields.size(); ++i) header += (i ? "," : "") + fields[i];
+    if (header != kRecordCsvHeader) {
+      return Refuse(start, "the header must be \"" + std::string(kRecordCsvHeader) + "\"");
+    }
+    return Next(r, recordLine);
   }
 
-  CsvImport out;
-  std::unordered_map<std::string, int> firstLine;
-  while (reader.Next(&fields, &line, &error)) {
-    if (fields.size() != kColumns) {
-      return Fail(line, "expected 10 fields, found " + std::to_string(fields.size()));
-    }
-    ThermoRecord r;
-    r.formula = fields[0];
-    if (r.formula.empty()) return Fail(line, "empty formula");
-    if (r.formula.size() > kFormulaCapacity) {
-      return Fail(line, "formula longer than 10 characters: " + Quoted(r.formula));
-    }
-    auto [it, fresh] = firstLine.emplace(r.formula, line);
-    if (!fresh) {
-      return Fail(line, "formula given twice: " + Quoted(r.formula) + " (first on line " +
-                            std::to_string(it->second) + ")");
-    }
-    for (int i = 0; i < 8; ++i) {
-      double v = 0;
-      const std::string& f = fields[static_cast<std::size_t>(i + 1)];
-      if (!ParseNumber(f, &v)) {
-        return Fail(line,
-                    std::string("bad number in column ") + kNumberColumns[i] + ": " + Quoted(f));
-      }
-      double stored = core::RoundReal6(v);
-      if (!std::isfinite(stored)) {
-        return Fail(line, std::string("number out of range in column ") + kNumberColumns[i] + ": " +
-                              Quoted(f));
-      }
-      r.*kNumberFields[i] = stored;
-    }
-    if (r.tm < 0)
-      return Fail(line, "melting temperature below 0 K in column tm_K: " + Quoted(fields[6]));
-    r.comment = fields[9];
-    if (r.comment.size() > kCommentCapacity) {
-      return Fail(line, "comment longer than 45 characters");
-    }
-    out.records.push_back(std::move(r));
+  const int line = start;
+  if (fields.size() != kColumns) {
+    return Refuse(line, "expected 10 fields, found " + std::to_string(fields.size()));
   }
-  if (error) return Fail(error->line, error->message);
-  return out;
+  *r = ThermoRecord{};
+  r->formula = fields[0];
+  if (r->formula.empty()) return Refuse(line, "empty formula");
+  if (r->formula.size() > kFormulaCapacity) {
+    return Refuse(line, "formula longer than 10 characters: " + Quoted(r->formula));
+  }
+  Key key;
+  std::copy(r->formula.begin(), r->formula.end(), key.formula.begin());
+  key.size = static_cast<std::uint8_t>(r->formula.size());
+  key.line = line;
+  keys_.push_back(key);
+  for (int i = 0; i < 8; ++i) {
+    double v = 0;
+    const std::string& f = fields[static_cast<std::size_t>(i + 1)];
+    if (!ParseNumber(f, &v)) {
+      return Refuse(line,
+                    std::string("bad number in column ") + kNumberColumns[i] + ": " + Quoted(f));
+    }
+    double stored = core::RoundReal6(v);
+    if (!std::isfinite(stored)) {
+      return Refuse(line, std::string("number out of range in column ") + kNumberColumns[i] + ": " +
+                              Quoted(f));
+    }
+    r->*kNumberFields[i] = stored;
+  }
+  if (r->tm < 0) {
+    return Refuse(line, "melting temperature below 0 K in column tm_K: " + Quoted(fields[6]));
+  }
+  r->comment = fields[9];
+  if (r->comment.size() > kCommentCapacity) {
+    return Refuse(line, "comment longer than 45 characters");
+  }
+  *recordLine = line;
+  return true;
 }
 
 }  // namespace db

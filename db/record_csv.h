@@ -12,7 +12,11 @@
 // format cannot hold.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,5 +54,43 @@ struct CsvImport {
 // values.  Blank lines are skipped; "\r\n" line ends are accepted, a text
 // whose lines end with "\r" alone is refused as such.
 CsvImport RecordsFromCsv(std::string_view text);
+
+// The same checks for a text that arrives in pieces (a file read block by
+// block), one record at a time, so that neither the text nor the records are
+// ever held whole.  A formula given twice is known at the latest at the end:
+// Next then returns false with that error, unless a refusal on an earlier
+// line came first, as RecordsFromCsv reports the first fault of the text.
+class CsvRecordReader {
+ public:
+  // Fills the buffer it is given and returns how many bytes it put there;
+  // 0 at the end of the text.
+  using Source = std::function<std::size_t(std::span<char>)>;
+  explicit CsvRecordReader(Source source) : source_(std::move(source)) {}
+
+  // The next record and the line it starts on; false at the end or at the
+  // first refusal (error() then tells which).
+  bool Next(ThermoRecord* r, int* line);
+  const std::optional<CsvError>& error() const { return error_; }
+
+ private:
+  struct Key {
+    std::array<char, kFormulaCapacity> formula{};
+    std::uint8_t size = 0;
+    int line = 0;
+    std::string_view text() const { return {formula.data(), size}; }
+  };
+  int Peek(std::size_t ahead);  // -1 at the end
+  bool RawRecord(std::string* raw, int* startLine, bool* endedAtLineEnd);
+  bool Refuse(int line, std::string message);
+  std::optional<CsvError> FirstDuplicate() const;
+
+  Source source_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool sourceEnded_ = false, started_ = false, headerRead_ = false, done_ = false;
+  int line_ = 1;
+  std::vector<Key> keys_;  // the formula and line of every record read
+  std::optional<CsvError> error_;
+};
 
 }  // namespace db

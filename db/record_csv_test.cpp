@@ -255,6 +255,13 @@ TEST(RecordCsv, RefusalsWithTheirLine) {
       {kHeader + "\r" + ok.substr(0, ok.size() - 1) + "\r", {1, kCrOnly}},
       {"\xEF\xBB\xBF" + kHeader + "\r" + ok.substr(0, ok.size() - 1), {1, kCrOnly}},
       {kHeader + "\r\r", {1, kCrOnly}},
+      // The first fault of the text is the one named, a repeat among them.
+      {h + ok + ok + "Fe,0,x,0,0,0,0,0,0,\n", {3, "formula given twice: \"Al\" (first on line 2)"}},
+      {h + "Fe,0,x,0,0,0,0,0,0,\n" + ok + ok, {2, "bad number in column a: \"x\""}},
+      {h + ok + "Al,0,x,0,0,0,0,0,0,\n", {3, "formula given twice: \"Al\" (first on line 2)"}},
+      {h + ok + "Fe,0,0,0,0,0,0,0,0,\nFe,0,0,0,0,0,0,0,0,\n" + ok,
+       {4, "formula given twice: \"Fe\" (first on line 3)"}},
+      {h + ok + ok + ok, {3, "formula given twice: \"Al\" (first on line 2)"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -263,6 +270,45 @@ TEST(RecordCsv, RefusalsWithTheirLine) {
     EXPECT_EQ(*in.error, row.error);
     EXPECT_TRUE(in.records.empty());
   }
+}
+
+// The text in pieces of any size (down to single bytes, which split every
+// UTF-8 character and every CR LF) gives the records and faults of the whole
+// text.
+TEST(RecordCsv, TextInPiecesReadsAsTheWholeText) {
+  const std::string h = kHeader + "\r\n";
+  const std::string texts[] = {
+      ReadText(PYROMA_REFERENCE_DIR "/sample.csv"),
+      "\xEF\xBB\xBF" + h +
+          "Al,0,1,2,3,4,5,6,7,\"a\r\nb, \"\"\xC3\xA9\xC3\xA9\"\"\"\r\n\r\nFe,0,1,2,3,4,5,6,7,x\r\n",
+      h + "Al,0,1,2,3,4,5,6,7,\xE2\x82\xAC\n",        // a character CP437 lacks
+      h + "Al,0,1,2,3,4,5,6,7,\xC3\n",                // a UTF-8 character cut short
+      h + "Al,0,1,2,3,4,5,6,7,\"open\nstill open\n",  // unterminated
+      h + "Al,0,1,2,3,4,5,6,7,\nFe,0,1,2,3,4,5,6,7,\nAl,0,1,2,3,4,5,6,7,\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    const CsvImport whole = RecordsFromCsv(text);
+    for (std::size_t piece : {1, 2, 3, 7, 64}) {
+      SCOPED_TRACE(piece);
+      std::string_view rest = text;
+      CsvRecordReader reader([&](std::span<char> buf) {
+        const std::size_t n = std::min({buf.size(), piece, rest.size()});
+        std::copy_n(rest.data(), n, buf.data());
+        rest.remove_prefix(n);
+        return n;
+      });
+      std::vector<ThermoRecord> records;
+      ThermoRecord r;
+      int line = 0;
+      while (reader.Next(&r, &line)) records.push_back(r);
+      EXPECT_EQ(reader.error(), whole.error);
+      if (whole.ok()) {
+        EXPECT_EQ(records, whole.records);
+      }
+    }
+  }
+  EXPECT_EQ(RecordsFromCsv(texts[1]).records.at(0).comment, "a\r\nb, \"\x82\x82\"");
 }
 
 }  // namespace

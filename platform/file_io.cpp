@@ -311,6 +311,19 @@ IoStatus OpenFile(std::string_view path, OpenMode mode, File* out) {
   return IoStatus::Ok();
 }
 
+IoStatus CreateScratchFile(std::string_view dir, File* out) {
+  *out = File();
+  if (int e = Inject(FileOp::kOpen)) return IoStatus::Fail(e, "creating a work file in");
+  const std::string d = Str(dir);
+  int fd;
+  do {
+    fd = ::open(d.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return IoStatus::Fail(errno, "creating a work file in");
+  *out = File(fd);
+  return IoStatus::Ok();
+}
+
 IoStatus ReadWholeFile(std::string_view path, std::vector<std::uint8_t>* out) {
   out->clear();
   File f;

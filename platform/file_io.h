@@ -101,6 +101,7 @@ class File {
 
  private:
   friend IoStatus OpenFile(std::string_view path, OpenMode mode, File* out);
+  friend IoStatus CreateScratchFile(std::string_view dir, File* out);
   friend IoStatus ReplaceFile(std::string_view, const std::function<IoStatus(File&)>&,
                               const ReplaceOptions&);
   explicit File(int fd, bool stream = false) : fd_(fd), stream_(stream) {}
@@ -110,6 +111,11 @@ class File {
 
 // Opens path; on failure *out is left closed.  One open operation.
 IoStatus OpenFile(std::string_view path, OpenMode mode, File* out);
+
+// A file for reading and writing without a name, in dir (mode 0600), gone
+// with its descriptor: room for work too large for memory.  One open
+// operation.
+IoStatus CreateScratchFile(std::string_view dir, File* out);
 
 // Reads the whole file in large blocks (one read operation per block), never
 // more than the size it had when opened.
