@@ -54,7 +54,10 @@ class CliBinaryTest : public ::testing::Test {
     if (pid == 0) {
       int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (o < 0 || e < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(127);
+      if (o < 0 || e < 0) ::_exit(127);
+      if (asNobody_ && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(127);
+      if (::chdir(dir_.c_str()) != 0) ::_exit(127);
       if (!stdinPath.empty()) {
         int i = ::open(stdinPath.c_str(), O_RDONLY);
         if (i < 0) ::_exit(127);
@@ -78,6 +81,9 @@ class CliBinaryTest : public ::testing::Test {
 
   platform::TempDir temp_;
   const fs::path dir_ = temp_.dir();
+  // Run as an ordinary user, who may not create files in /dev: root may
+  // write everywhere and so hides where a command puts its files.
+  bool asNobody_ = false;
 };
 
 TEST_F(CliBinaryTest, CalcReadsThermoTrdOfTheWorkingFolder) {
@@ -225,6 +231,21 @@ TEST_F(CliBinaryTest, ExportIntoAFifoWritesThrough) {
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_TRUE(ReadFile(got) == csv);
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A device named as the data file of an import is written through; the
+// records wait in the temporary folder meanwhile, not in the device's.
+TEST_F(CliBinaryTest, AnImportIntoADeviceWritesThroughIt) {
+  fs::copy_file(TestData("sample.csv"), dir_ / "in.csv");
+  fs::permissions(dir_, fs::perms::all);
+  asNobody_ = true;
+  Outcome o = Run({"db", "import", "--force", "in.csv", "/dev/null"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "16 records written to /dev/null\n");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  Outcome refused = Run({"db", "import", "in.csv", "/dev/null"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, "pyroma: /dev/null exists; give --force to replace it\n");
 }
 
 TEST_F(CliBinaryTest, BatchFromStandardInput) {

@@ -158,19 +158,35 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
   // The records go to a work file as they are read, in the order of the
   // text; only their formulas stay in memory, for the sort.
   const bool toStdout = IsStandardOutput(outFile);
-  const std::string beside = toStdout ? std::string() : platform::DirectoryOf(outFile);
-  // Beside the output, where there is room for it; in the temporary folder
-  // for the standard output or a file system without unnamed files.
+  // Beside the file that is replaced, where there is room for it; in the
+  // temporary folder for the standard output, a device or pipe written
+  // through (whose folder, /dev, is no place for it) or a file system
+  // without unnamed files.
+  std::error_code noStatus;
+  const std::filesystem::file_status kind = std::filesystem::status(outFile, noStatus);
+  const bool writtenThrough = std::filesystem::is_character_file(kind) ||
+                              std::filesystem::is_fifo(kind) || std::filesystem::is_socket(kind);
+  const std::string beside =
+      toStdout || writtenThrough ? std::string() : platform::DirectoryOf(outFile);
   platform::File work;
   std::string temp = beside;
   platform::IoStatus made = platform::IoStatus::Fail(EOPNOTSUPP, "creating a work file in");
   if (!beside.empty()) made = platform::CreateScratchFile(beside, &work);
   if (made.err == EOPNOTSUPP || made.err == EISDIR || made.err == EINVAL) {
-    temp = std::filesystem::temp_directory_path().string();
+    std::error_code noTemp;
+    temp = std::filesystem::temp_directory_path(noTemp).string();
+    if (noTemp) temp = "/tmp";
     made = platform::CreateScratchFile(temp, &work);
   }
   if (!made) {
     io.err << IoErrorText(made, temp);
+    return kExitIoError;
+  }
+  // Never more than the CSV held when it was opened: a file that grows while
+  // it is read cannot keep the import going.
+  std::uint64_t csvSize = 0;
+  if (platform::IoStatus s = csv.Size(&csvSize); !s) {
+    io.err << IoErrorText(s, csvFile);
     return kExitIoError;
   }
 
@@ -178,9 +194,10 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
   std::uint64_t readAt = 0;
   db::CsvRecordReader reader([&](std::span<char> buf) -> std::size_t {
     std::size_t got = 0;
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), csvSize - readAt));
     readStatus = csv.ReadAt(
-        readAt, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buf.data()), buf.size()),
-        &got);
+        readAt, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buf.data()), n), &got);
     if (!readStatus) return 0;
     readAt += got;
     return got;

@@ -497,10 +497,18 @@ IoStatus ReplaceFile(std::string_view target, const std::function<IoStatus(File&
   // file the link names is the one replaced.  A dangling link is replaced
   // like a missing file.
   if (present && S_ISLNK(lst.st_mode) && options.followLinks) {
+    struct stat named {};
+    const bool leads = ::stat(path.c_str(), &named) == 0;
     if (char* real = ::realpath(path.c_str(), nullptr)) {
       path = real;
       std::free(real);
       present = ::lstat(path.c_str(), &lst) == 0;
+    } else if (leads && S_ISREG(named.st_mode)) {
+      return IoStatus::Fail(errno, "opening");
+    } else if (leads) {
+      // A descriptor's link (/dev/stdout to a pipe) names no path, yet leads
+      // to a pipe or socket that is written through it, never replaced.
+      lst = named;
     }
   }
   if (present && !S_ISREG(lst.st_mode) && !S_ISLNK(lst.st_mode)) {

@@ -326,6 +326,27 @@ TEST_F(FileIoTest, AFifoWithAReaderIsWrittenThrough) {
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+// /dev/stdout of a command in a pipe links to a descriptor, not to a path: the
+// pipe behind it is written through, and the link is never replaced by a
+// regular file (which, as root, would take /dev/stdout from every program).
+TEST_F(FileIoTest, ALinkToAPipeIsWrittenThroughNotReplaced) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string link = Path("stdout");
+  fs::create_symlink("/proc/self/fd/" + std::to_string(fds[1]), link);
+  const IoStatus s = ReplaceFile(link, Bytes(300));
+  ::close(fds[1]);
+  std::string got(1000, '\0');
+  const ssize_t n = ::read(fds[0], got.data(), got.size());
+  ::close(fds[0]);
+  EXPECT_TRUE(s) << ReasonText(s);
+  got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::vector<std::uint8_t> want = Bytes(300);
+  EXPECT_EQ(got, std::string(want.begin(), want.end()));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_FALSE(HasReplaceTempFile(link));
+}
+
 // A link planted under the name of a temporary file is never followed: the
 // name is unpredictable, and the file is created exclusively without links.
 TEST_F(FileIoTest, APlantedLinkAtATemporaryNameLeavesItsVictimAlone) {
