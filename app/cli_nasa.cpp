@@ -6,9 +6,9 @@
 
 #include "app/cli_commands.h"
 #include "db/formula_sort.h"
+#include "db/nasa_import.h"
 #include "db/thermo_record.h"
 #include "nasa/glenn.h"
-#include "nasa/record_import.h"
 #include "platform/file_io.h"
 
 namespace app::cli {
@@ -21,7 +21,7 @@ std::string Percent(double rel) {
 }
 
 // "Fe         298-1809 K  Cp max 45.10 % rms 13.20 %  H max 1.20 % rms 0.40 %"
-std::string FitLine(const nasa::FitReport& r) {
+std::string FitLine(const db::FitReport& r) {
   std::string name = r.formula;
   name.resize(std::max<std::size_t>(name.size(), db::kFormulaCapacity + 1), ' ');
   char range[48];
@@ -70,10 +70,10 @@ int RunDbImportNasa(const NasaImportOptions& o, Streams io) {
     io.err << "pyroma: " << file << ":" << read.error->line << ": " << read.error->message << "\n";
     return kExitBadInput;
   }
-  nasa::ImportSet all = nasa::ImportAll(read.database);
+  db::ImportSet all = db::ImportAll(read.database);
 
   std::vector<db::ThermoRecord> records;
-  std::vector<nasa::FitReport> reports;
+  std::vector<db::FitReport> reports;
   const std::vector<std::string> wanted = SplitSpecies(o.species);
   if (wanted.empty()) {
     records = std::move(all.records);
@@ -83,7 +83,7 @@ int RunDbImportNasa(const NasaImportOptions& o, Streams io) {
       auto rec = std::find_if(all.records.begin(), all.records.end(),
                               [&](const db::ThermoRecord& r) { return r.formula == name; });
       auto rep = std::find_if(all.reports.begin(), all.reports.end(),
-                              [&](const nasa::FitReport& r) { return r.formula == name; });
+                              [&](const db::FitReport& r) { return r.formula == name; });
       if (rec == all.records.end()) {
         io.err << "pyroma: " << name;
         if (rep != all.reports.end()) {
@@ -96,9 +96,9 @@ int RunDbImportNasa(const NasaImportOptions& o, Streams io) {
       records.push_back(*rec);
       // The report of the family the record came from (a later family of the
       // same formula was left out and keeps its own line).
-      auto used =
-          std::find_if(all.reports.begin(), all.reports.end(),
-                       [&](const nasa::FitReport& r) { return r.formula == name && r.imported; });
+      auto used = std::find_if(all.reports.begin(), all.reports.end(), [&](const db::FitReport& r) {
+        return r.formula == name && r.imported;
+      });
       reports.push_back(*used);
     }
   }
@@ -129,17 +129,17 @@ int RunDbImportNasa(const NasaImportOptions& o, Streams io) {
     io.err << IoErrorText(s, o.out);
     return kExitIoError;
   }
-  if (!o.report.empty() && !WriteOutput(o.report, nasa::FitReportCsv(reports), io)) {
+  if (!o.report.empty() && !WriteOutput(o.report, db::FitReportCsv(reports), io)) {
     return kExitIoError;
   }
 
   std::size_t left_out = 0;
-  for (const nasa::FitReport& r : reports) left_out += r.imported ? 0 : 1;
+  for (const db::FitReport& r : reports) left_out += r.imported ? 0 : 1;
   io.out << records.size() << " records written to " << o.out;
   if (left_out > 0) io.out << "; " << left_out << " families left out";
   io.out << "\n";
   if (!wanted.empty()) {
-    for (const nasa::FitReport& r : reports) io.out << FitLine(r) << "\n";
+    for (const db::FitReport& r : reports) io.out << FitLine(r) << "\n";
   }
   if (!o.report.empty()) io.out << "Fit report written to " << o.report << "\n";
   return FlushedOk(io) ? kExitResult : kExitIoError;

@@ -1,4 +1,4 @@
-#include "nasa/record_import.h"
+#include "db/nasa_import.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ TEST(NasaImport, HeatAtTheMeltingPointHoldsEverySolidStep) {
   const nasa::ReadResult read = nasa::ReadDatabase(TwoSolidsAndLiquid());
   ASSERT_TRUE(read.ok()) << read.error->line << ": " << read.error->message;
   ASSERT_EQ(read.database.families.size(), 1u);
-  const nasa::ImportedRecord imported =
-      nasa::ImportFamily(read.database, read.database.families[0]);
+  const db::ImportedRecord imported =
+      db::ImportFamily(read.database, read.database.families[0]);
   ASSERT_TRUE(imported.record.has_value()) << imported.report.note;
   const db::ThermoRecord& r = *imported.record;
   EXPECT_EQ(r.formula, "NiAl");
@@ -86,8 +86,8 @@ const nasa::Database& Shipped() {
   return r.database;
 }
 
-const nasa::ImportSet& ShippedImport() {
-  static const nasa::ImportSet set = nasa::ImportAll(Shipped());
+const db::ImportSet& ShippedImport() {
+  static const db::ImportSet set = db::ImportAll(Shipped());
   return set;
 }
 
@@ -159,13 +159,13 @@ TEST(NasaImport, FormulasTheProgramCannotWriteAreLeftOutWithTheReason) {
   };
   for (const Case& c : cases) {
     std::string reason;
-    const std::optional<std::string> f = nasa::ProgramFormula(c.composition, &reason);
+    const std::optional<std::string> f = db::ProgramFormula(c.composition, &reason);
     EXPECT_EQ(f.value_or(""), c.formula);
     EXPECT_EQ(reason, c.reason);
   }
   // Every family of the file is either a record or a reported reason.
   std::size_t left_out = 0;
-  for (const nasa::FitReport& r : ShippedImport().reports) {
+  for (const db::FitReport& r : ShippedImport().reports) {
     if (!r.imported) {
       ++left_out;
       EXPECT_FALSE(r.note.empty()) << r.formula;

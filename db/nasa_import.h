@@ -20,7 +20,7 @@
 #include "db/thermo_record.h"
 #include "nasa/glenn.h"
 
-namespace nasa {
+namespace db {
 
 inline constexpr double kJoulePerCalorie = 4.184;
 // The top of the fit for a family without a liquid, and for a gas.
@@ -44,7 +44,7 @@ struct FitReport {
 };
 
 struct ImportedRecord {
-  std::optional<db::ThermoRecord> record;  // in calorie units, numbers rounded to the format
+  std::optional<ThermoRecord> record;  // in calorie units, numbers rounded to the format
   FitReport report;
 };
 
@@ -52,25 +52,25 @@ struct ImportedRecord {
 // elements in the file's order; nullopt with the reason when it cannot be
 // written (an element the program lacks, an amount that is not a whole 1 to
 // 9, more than 10 characters).
-std::optional<std::string> ProgramFormula(const std::vector<ElementAmount>& composition,
+std::optional<std::string> ProgramFormula(const std::vector<nasa::ElementAmount>& composition,
                                           std::string* reason);
 
 // The record of a condensed family, or the reason it is left out (no phase
 // at 298.15 K, a formula the program cannot write).
-ImportedRecord ImportFamily(const Database& db, const Family& family);
+ImportedRecord ImportFamily(const nasa::Database& db, const nasa::Family& family);
 // The record of a gas (N2, O2): Cp fitted from 298.15 to 4000 K, no melting
 // point, cp(m) the mean Cp over the range.
-ImportedRecord ImportGas(const Database& db, std::size_t phase);
+ImportedRecord ImportGas(const nasa::Database& db, std::size_t phase);
 
 // Every family that imports and the gases N2 and O2, in file order; the
 // reports of all of them and of every family left out.
 struct ImportSet {
-  std::vector<db::ThermoRecord> records;
+  std::vector<ThermoRecord> records;
   std::vector<FitReport> reports;
 };
-ImportSet ImportAll(const Database& db);
+ImportSet ImportAll(const nasa::Database& db);
 
 // The report as CSV: a header line and one line per report.
 std::string FitReportCsv(const std::vector<FitReport>& reports);
 
-}  // namespace nasa
+}  // namespace db

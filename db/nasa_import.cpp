@@ -1,4 +1,4 @@
-#include "nasa/record_import.h"
+#include "db/nasa_import.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +10,19 @@
 #include "chem/formula.h"
 #include "core/real6.h"
 
-namespace nasa {
+namespace db {
 
 namespace {
+
+using nasa::Cp;
+using nasa::Database;
+using nasa::ElementAmount;
+using nasa::Family;
+using nasa::H;
+using nasa::Interval;
+using nasa::kReferenceTemperature;
+using nasa::Phase;
+using nasa::Transition;
 
 using Real = long double;
 constexpr Real kT0 = kReferenceTemperature;
@@ -247,9 +257,9 @@ std::string Comment(const std::vector<const Phase*>& solids, const Phase* liquid
   }
   const std::string range = " 298-" + Kelvin(top) + suffix;
   std::string c = "NASA Glenn " + names + range;
-  if (c.size() > db::kCommentCapacity) c = "NASA " + names + range;
-  if (c.size() > db::kCommentCapacity) {
-    c = "NASA " + names.substr(0, db::kCommentCapacity - 5 - range.size()) + range;
+  if (c.size() > kCommentCapacity) c = "NASA " + names + range;
+  if (c.size() > kCommentCapacity) {
+    c = "NASA " + names.substr(0, kCommentCapacity - 5 - range.size()) + range;
   }
   return c;
 }
@@ -296,7 +306,7 @@ std::optional<std::string> ProgramFormula(const std::vector<ElementAmount>& comp
     formula += symbol;
     if (whole > 1) formula += static_cast<char>('0' + static_cast<int>(whole));
   }
-  if (formula.size() > db::kFormulaCapacity) {
+  if (formula.size() > kFormulaCapacity) {
     *reason = "formula " + formula + " has more than 10 characters";
     return std::nullopt;
   }
@@ -394,7 +404,7 @@ ImportedRecord ImportFamily(const Database& db, const Family& family) {
   }
   MeasureFit(path, x, top, &r);
 
-  db::ThermoRecord rec;
+  ThermoRecord rec;
   rec.formula = *formula;
   rec.minusDHf = core::RoundReal6(-static_cast<Real>(phases[first]->formation_enthalpy) /
                                   (1000 * static_cast<Real>(kJoulePerCalorie)));
@@ -411,7 +421,7 @@ ImportedRecord ImportFamily(const Database& db, const Family& family) {
     rec.cpm = core::RoundReal6(RecordCp(x, top));
   }
   rec.comment = Comment(solids, melts ? liquid : nullptr, top, melts ? "" : " " + r.note);
-  if (rec.comment.size() > db::kCommentCapacity) rec.comment.resize(db::kCommentCapacity);
+  if (rec.comment.size() > kCommentCapacity) rec.comment.resize(kCommentCapacity);
   r.imported = true;
   out.record = rec;
   return out;
@@ -439,7 +449,7 @@ ImportedRecord ImportGas(const Database& db, std::size_t phase) {
   r.t_high = top;
   r.note = "gas";
   MeasureFit(path, x, top, &r);
-  db::ThermoRecord rec;
+  ThermoRecord rec;
   rec.formula = *formula;
   rec.minusDHf = core::RoundReal6(-static_cast<Real>(gas.formation_enthalpy) /
                                   (1000 * static_cast<Real>(kJoulePerCalorie)));
@@ -449,7 +459,7 @@ ImportedRecord ImportGas(const Database& db, std::size_t phase) {
   rec.d = static_cast<double>(x[3]);
   rec.cpm = core::RoundReal6(path.Heat(top) / (static_cast<Real>(top) - kT0));
   rec.comment = "NASA Glenn " + gas.name + " gas 298-" + Kelvin(top);
-  if (rec.comment.size() > db::kCommentCapacity) rec.comment.resize(db::kCommentCapacity);
+  if (rec.comment.size() > kCommentCapacity) rec.comment.resize(kCommentCapacity);
   r.imported = true;
   out.record = rec;
   return out;
@@ -460,7 +470,7 @@ ImportSet ImportAll(const Database& db) {
   auto add = [&](ImportedRecord rec) {
     if (rec.record) {
       // The program finds a record by its formula: the first of a kind wins.
-      for (const db::ThermoRecord& r : set.records) {
+      for (const ThermoRecord& r : set.records) {
         if (r.formula != rec.record->formula) continue;
         rec.report.imported = false;
         rec.report.note = "same formula as an earlier family";
@@ -503,4 +513,4 @@ std::string FitReportCsv(const std::vector<FitReport>& reports) {
   return out;
 }
 
-}  // namespace nasa
+}  // namespace db
