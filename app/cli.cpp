@@ -151,7 +151,9 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   listCmd->add_flag("--joule", listJoule, "Joule-based units");
   std::string exportData = cli::kDefaultDataFile, exportCsv;
   CLI::App* exportCmd = dbCmd->add_subcommand(
-      "export", "The records as CSV in calorie units, numbers with 17 significant digits");
+      "export",
+      "The records as CSV in calorie units, each number the shortest decimal stored as the same "
+      "bytes");
   AddDataOption(exportCmd, exportData);
   exportCmd->add_option("--csv", exportCsv, "Write the CSV to FILE instead of the standard output")
       ->type_name("FILE");

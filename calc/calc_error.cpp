@@ -1,8 +1,33 @@
 #include "calc/calc_error.h"
 
+#include <charconv>
+#include <cmath>
+
+#include "calc/reaction_data.h"
 #include "core/fixed_text.h"
 
 namespace calc {
+
+namespace {
+
+// A refused initial temperature as the user can recognise it: two decimals
+// unless they round it into the allowed range (297.999 is no "298.00"), then
+// as many as it takes; a huge one in exponent form instead of its 300 digits.
+std::string RefusedTemperatureText(double t) {
+  if (std::fabs(t) < 1e7) {
+    for (int decimals = 2; decimals <= 6; ++decimals) {
+      const std::string text = core::FixedText(t, 1, decimals);
+      double shown = 0;
+      std::from_chars(text.data(), text.data() + text.size(), shown);
+      if (CheckInitialTemperature(shown)) return text;
+    }
+  }
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, t);
+  return std::string(text, r.ptr);
+}
+
+}  // namespace
 
 core::ErrorText DescribeError(const CalcError& e, std::string_view unitName) {
   core::ErrorText w;
@@ -43,7 +68,7 @@ core::ErrorText DescribeError(const CalcError& e, std::string_view unitName) {
       break;
     case CalcError::Kind::kInitialTemperature:
       w.title = " Initial temperature out of range ";
-      w.rows = {" Initial temperature " + core::FixedText(e.temperature, 1, 2) + " K refused :",
+      w.rows = {" Initial temperature " + RefusedTemperatureText(e.temperature) + " K refused :",
                 " the heat-capacity data hold from 298 K (where",
                 " they start) up to 6000 K; below 298 K their", " fits give no meaningful heat.",
                 " Allowed : 298 to 6000 K"};

@@ -197,5 +197,32 @@ TEST(ReactionData, ErrorWindowRows) {
   EXPECT_EQ(w.rows[1], " (T above 20000 K)");
 }
 
+// The refused value never reads as one the range allows, nor runs to hundreds of digits.
+TEST(ReactionData, RefusedInitialTemperatureRow) {
+  struct Case {
+    double typed;
+    const char* shown;
+  } cases[] = {{1, "1.00"},
+               {297.9, "297.90"},
+               {297.999, "297.999"},
+               {297.99999, "297.99999"},
+               {297.9999999, "297.9999999"},
+               {6000.004, "6000.004"},
+               {6000.5, "6000.50"},
+               {-5, "-5.00"},
+               {1e300, "1e+300"},
+               {-1e20, "-1e+20"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(CheckInitialTemperature(c.typed).has_value());
+    core::ErrorText w = DescribeError(*CheckInitialTemperature(c.typed), "cal");
+    EXPECT_EQ(w.title, " Initial temperature out of range ");
+    EXPECT_EQ(w.rows[0], std::string(" Initial temperature ") + c.shown + " K refused :");
+  }
+  // The field's stored value (six bytes) of 297.999 keeps its three decimals.
+  EXPECT_EQ(DescribeError(*CheckInitialTemperature(core::RoundReal6(297.999)), "cal").rows[0],
+            " Initial temperature 297.999 K refused :");
+}
+
 }  // namespace
 }  // namespace calc
