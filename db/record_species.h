@@ -4,7 +4,9 @@
 // A species is the first record whose formula equals the one asked for, byte
 // for byte (FindCompound over the CompoundIndex); its eight numbers are read
 // from the file at that moment, in the user's energy unit, and its source is
-// the data file's name.  The tasks and the command line make one over the
+// the data file's name.  A record that no longer has the formula (another
+// program changed the file since the index was loaded) sends the lookup
+// through the file as it is now.  The tasks and the command line make one over the
 // current data file and hand it to the calculation, which knows only the
 // interface.  As every record read, an I/O error takes the fatal path.
 #pragma once

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "core/real6.h"
@@ -265,6 +266,36 @@ TEST_F(ThermoFileTest, RecordSpeciesLookupFindsTheFirstRecordInTheUsersUnit) {
   // The unit is the one in force at the lookup, not at its making.
   core::SetUnitsCal(settings_, false);
   EXPECT_EQ(lookup.Find("CO")->minusDHf, 184.09600000013597);
+}
+
+// Another program changed the file after the index was loaded: the lookup
+// gives the formula's own record, never the one now at its old position.
+TEST_F(ThermoFileTest, RecordSpeciesLookupReadsTheFileAsItIsNow) {
+  struct Case {
+    const char* name;
+    std::vector<ThermoRecord> now;
+    std::optional<double> tiSi2;  // its -dHf, or not there
+  };
+  const std::vector<Case> cases = {
+      {"reordered", {Record("TiSi2", 32.1), Record("TiO2", 225.5), Record("Ti", 0)}, 32.1},
+      {"record before it deleted", {Record("TiO2", 225.5), Record("TiSi2", 32.1)}, 32.1},
+      {"it deleted", {Record("Ti", 0), Record("TiO2", 225.5)}, std::nullopt},
+      {"file cut short", {Record("Ti", 0)}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(settings_.dataFileName,
+               FileOf({Record("Ti", 0), Record("TiO2", 225.5), Record("TiSi2", 32.1)}));
+    CompoundIndex index;
+    LoadCompoundIndex(settings_, index);
+    WriteBytes(settings_.dataFileName, FileOf(c.now));
+    const std::optional<chem::SpeciesData> found =
+        RecordSpeciesLookup(settings_, index).Find("TiSi2");
+    ASSERT_EQ(found.has_value(), c.tiSi2.has_value());
+    if (found) {
+      EXPECT_EQ(found->minusDHf, core::RoundReal6(*c.tiSi2));
+    }
+  }
 }
 
 TEST_F(ThermoFileTest, JouleWriteBackRoundsTwice) {

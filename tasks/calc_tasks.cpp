@@ -260,6 +260,9 @@ void ReactionTask(ui::Console& c, core::Settings& settings, db::CompoundIndex& i
   ui::OpenWindow(c, 5, 6, 76, 19, " Reaction equation ");
   if (chem::EquationInputPass(c, settings, reaction) == chem::InputResult::kConfirmed) {
     const double typed = AskInitialTemperature(c);
+    // The data as the file holds it now, whoever wrote it since the index
+    // was loaded.
+    db::RefreshCompoundIndex(settings, index);
     std::string nasaMessage;
     const nasa::Database* nasaDb = nasaData != nullptr ? nasaData->Get(nasaMessage) : nullptr;
     if (settings.phasesModel) {

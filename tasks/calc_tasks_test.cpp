@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "calc/test_support.h"
@@ -126,6 +128,40 @@ TEST_F(ReactionTaskTest, ReferenceRowsAsTheWindowShowsThem) {
     }
     EXPECT_EQ(s.GetCell(7, 6 + r - 1).attr, 0x2E);  // yellow on green
     EXPECT_EQ(s.CursorScreenY(), 6 + r - 1);        // the last row is not ended
+  }
+}
+
+// Another program reorders the data file or deletes records from it after
+// the index was loaded: the calculation takes each compound's own record.
+TEST_F(ReactionTaskTest, TheCalculationUsesTheDataFileAsItIsNow) {
+  const std::string name = settings.dataFileName;
+  std::string original;
+  {
+    std::ifstream in(name, std::ios::binary);
+    original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at + 105 <= original.size(); at += 105)
+    records.push_back(original.substr(at, 105));
+  ASSERT_EQ(records.size(), 16u);
+  settings.strictCpm = false;
+  core::SetUnitsCal(settings, true);
+  std::vector<std::string> reversed(records.rbegin(), records.rend());
+  // Si, TiSi2 and B (records 2 to 4) deleted: C and TiC move up by three.
+  std::vector<std::string> threeGone = records;
+  threeGone.erase(threeGone.begin() + 1, threeGone.begin() + 4);
+  for (const std::vector<std::string>* now : {&reversed, &threeGone}) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << original;
+    db::LoadCompoundIndex(settings, index);
+    {
+      std::ofstream out(name, std::ios::binary | std::ios::trunc);
+      for (const std::string& r : *now) out << r;
+    }
+    keys.snaps.clear();
+    // The 44100 cal into 2 mol of TiC of the reference rows above: 2103 K.
+    Run("1 Ti + 1 C + 1 TiC = 2 TiC", "S ");
+    EXPECT_EQ(Row(keys.snaps.back(), 8),
+              Pad(" Combustion product solid -  Adiabatic temperature  2103 K"));
   }
 }
 

@@ -138,7 +138,10 @@ TEST_F(ConcurrentWriteTest, ASortKeepsARecordAppendedMeanwhile) {
   WriteTrd("THERMO.TRD", {Rec("B", 2), Rec("A", 1)});
   Load();
   ChangeBetweenBackupAndRename(Appended(Rec("X", 9)));
+  keys.Esc();  // the notice
   SortDatabase(console, settings, index);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_TRUE(Showed("was changed by another program"));
   EXPECT_EQ(FormulasOf("THERMO.TRD"), (std::vector<std::string>{"A", "B", "X"}));
   EXPECT_EQ(index.entries, (std::vector<std::string>{"A", "B", "X"}));
   // The backup is the version the sort was made from.

@@ -41,7 +41,7 @@ bool OpenDataFileChecked(ui::Console& c, std::string_view name, platform::File* 
   return s.ok();
 }
 
-void ListRecords(ui::Console& c, core::Settings& settings, CompoundIndex&) {
+void ListRecords(ui::Console& c, core::Settings& settings, CompoundIndex& index) {
   const std::string& name = settings.dataFileName;
   ui::OpenWindow(c, 3, 3, 77, 23, " Available data records in " + name + " ");
   ui::SetColours(c, ui::kCyan, ui::kWhite, true);
@@ -50,6 +50,8 @@ void ListRecords(ui::Console& c, core::Settings& settings, CompoundIndex&) {
     ui::CloseWindow(c);
     return;
   }
+  // The list reads the file itself; the index follows it for the tasks after.
+  RefreshCompoundIndex(settings, index);
   WriteListHeader(c, settings.unitsCal);
   std::uint64_t size = 0;
   if (platform::IoStatus s = file.Size(&size); !s) FatalFileError(s, name);

@@ -138,14 +138,14 @@ std::optional<RecordBytes> StoredBytes(const core::Settings& settings, ThermoRec
   return EncodeRecord(r);
 }
 
-// The whole records of the file read, with record k (1-based) replaced by
-// bytes, or bytes appended when k is 0.
+// The file as read with record k (1-based) replaced by bytes, or bytes put
+// behind the last whole record when k is 0.  Stray bytes behind the records
+// stay behind them: an edit in place keeps them, and a sort's backup holds them.
 std::vector<std::uint8_t> WithRecord(const DataFileWriter& w, int k, const RecordBytes& bytes) {
-  std::vector<std::uint8_t> content(
-      w.bytes().begin(),
-      w.bytes().begin() + static_cast<std::ptrdiff_t>(w.recordCount() * kRecordSize));
+  std::vector<std::uint8_t> content = w.bytes();
+  const auto records = content.begin() + static_cast<std::ptrdiff_t>(w.recordCount() * kRecordSize);
   if (k == 0) {
-    content.insert(content.end(), bytes.begin(), bytes.end());
+    content.insert(records, bytes.begin(), bytes.end());
   } else {
     std::copy(bytes.begin(), bytes.end(),
               content.begin() + static_cast<std::ptrdiff_t>(k - 1) * kRecordSize);
@@ -186,7 +186,7 @@ enum class EditOutcome {
 // has oldFormula in the file as it is then; a new formula sorts the file.
 EditOutcome WriteEditedRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index,
                               const std::string& wanted, const std::string& oldFormula,
-                              const ThermoRecord& record, bool* toldChanged) {
+                              const ThermoRecord& record, bool* toldChanged, bool* toldStray) {
   for (;;) {
     DataFileWriter w;
     if (!BeginWrite(c, settings, index, w, toldChanged)) return EditOutcome::kMaskAgain;
@@ -214,6 +214,7 @@ EditOutcome WriteEditedRecord(ui::Console& c, core::Settings& settings, Compound
     const std::vector<std::uint8_t> content = WithRecord(w, k, *bytes);
     if (record.formula != wanted) {
       ui::CloseWindow(c);
+      ShowStrayBytes(c, w, SiblingFileName(settings.dataFileName, ".BAK"), toldStray);
       const SortOutcome outcome = SortLocked(c, settings, index, w, content);
       if (outcome == SortOutcome::kDone) return EditOutcome::kDone;
       ui::OpenWindow(c, 5, 6, 76, 20, " View or edit data for " + wanted + " ");
@@ -241,7 +242,7 @@ void EnterNewRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
   int pass = 0;
   ThermoRecord record;
   std::optional<double> keptHeat;  // a negative -dHf the user has confirmed
-  bool toldChanged = false;
+  bool toldChanged = false, toldStray = false;
   for (;;) {
     if (!RecordMask(c, settings, record, pass == 0)) {
       ui::CloseWindow(c);
@@ -280,12 +281,8 @@ void EnterNewRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
       // A record whose values cannot be stored is not written, so the index
       // never names a record that is not in the file; the sort runs all the same.
       const std::optional<RecordBytes> bytes = StoredBytes(settings, record);
-      const std::vector<std::uint8_t> content =
-          bytes
-              ? WithRecord(w, k, *bytes)
-              : std::vector<std::uint8_t>(
-                    w.bytes().begin(),
-                    w.bytes().begin() + static_cast<std::ptrdiff_t>(w.recordCount() * kRecordSize));
+      const std::vector<std::uint8_t> content = bytes ? WithRecord(w, k, *bytes) : w.bytes();
+      ShowStrayBytes(c, w, SiblingFileName(settings.dataFileName, ".BAK"), &toldStray);
       outcome = SortLocked(c, settings, index, w, content);
       if (outcome != SortOutcome::kChanged) break;
     }
@@ -336,7 +333,7 @@ void ViewEditRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
   // The value as the mask holds it, rounded to what the record stores: an
   // unchanged negative value was confirmed when it was stored.
   double keptHeat = DecodeRecord(ToBytes(record)).minusDHf;
-  bool toldChanged = false;
+  bool toldChanged = false, toldStray = false;
   for (;;) {
     if (!RecordMask(c, settings, record, false) || !chem::CheckFormula(c, record.formula)) break;
     if (MeltingPointRefused(c, record)) continue;
@@ -345,7 +342,7 @@ void ViewEditRecord(ui::Console& c, core::Settings& settings, CompoundIndex& ind
       keptHeat = record.minusDHf;
     }
     const EditOutcome outcome =
-        WriteEditedRecord(c, settings, index, wanted, oldFormula, record, &toldChanged);
+        WriteEditedRecord(c, settings, index, wanted, oldFormula, record, &toldChanged, &toldStray);
     if (outcome == EditOutcome::kDone) return;  // the window is closed
     if (outcome == EditOutcome::kGiveUp) break;
   }

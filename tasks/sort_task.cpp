@@ -84,8 +84,8 @@ void SortDatabase(ui::Console& c, core::Settings& settings, CompoundIndex& index
   bool toldChanged = false, toldStray = false;
   for (;;) {
     DataFileWriter w;
-    // The sort takes the file as it is now, whatever the index says.
-    toldChanged = true;
+    // The sort takes the file as it is now; the user hears once that it
+    // holds other records than the ones he last saw.
     if (!BeginWrite(c, settings, index, w, &toldChanged)) return;
     ShowStrayBytes(c, w, SiblingFileName(settings.dataFileName, ".BAK"), &toldStray);
     if (SortLocked(c, settings, index, w, w.bytes()) != SortOutcome::kChanged) return;
