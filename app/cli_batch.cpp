@@ -167,9 +167,19 @@ std::string CsvHeader(const core::Settings& settings) {
          ",molten_fractions,message\n";
 }
 
-std::string CsvRow(int lineNumber, const CalcOptions& o, const CalcOutcome& c) {
+// The initial temperature the line computes with: the record model rounds
+// it to whole kelvin, the phases model takes it as given.
+std::string InitialTemperatureText(const CalcOptions& o, const core::Settings& settings,
+                                   const CalcOutcome& c) {
+  if (c.assembled) return FullPrecision(c.data.powers.t0);
+  if (!std::isfinite(o.t0)) return "";
+  return FullPrecision(settings.phasesModel ? o.t0 : calc::RoundInitialTemperature(o.t0));
+}
+
+std::string CsvRow(int lineNumber, const CalcOptions& o, const core::Settings& settings,
+                   const CalcOutcome& c) {
   std::string row = std::to_string(lineNumber) + "," + CsvField(Utf8(o.equation)) + ",";
-  if (std::isfinite(o.t0)) row += FullPrecision(calc::RoundInitialTemperature(o.t0));
+  row += InitialTemperatureText(o, settings, c);
   row += ",";
   if (c.code == kExitResult) {
     row += FullPrecision(c.result.temperature) + "," + StateName(c.result.state) + "," +
@@ -204,10 +214,17 @@ int RunCalcBatch(const CalcOptions& o, Streams io) {
     io.err << message;
     return kExitIoError;
   }
-  // The data file is read once, before the first line, so a wrong --data
-  // ends the run at once instead of refusing every line.
+  // The data are read once, before the first line, so a wrong --data (or
+  // --nasa) ends the run at once instead of refusing every line.  The phases
+  // model, as calc, needs only the NASA data; the data file fills in what
+  // they lack when it can be read.
   SpeciesSource species(base, o.nasaFile);
-  if (!species.Open(message)) {
+  if (base.phasesModel) {
+    if (species.Nasa(message) == nullptr) {
+      io.err << "pyroma: " << message << "\n";
+      return kExitIoError;
+    }
+  } else if (!species.Open(message)) {
     io.err << message;
     return kExitIoError;
   }
@@ -250,7 +267,7 @@ int RunCalcBatch(const CalcOptions& o, Streams io) {
       return kExitIoError;
     }
     refused = refused || c.code != kExitResult;
-    io.out << (o.json ? JsonRow(number, line, settings, c) : CsvRow(number, line, c));
+    io.out << (o.json ? JsonRow(number, line, settings, c) : CsvRow(number, line, settings, c));
     if (!io.out) break;
   }
   if (!FlushedOk(io)) return kExitIoError;

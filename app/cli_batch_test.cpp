@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -133,7 +134,13 @@ class CalcBatchTest : public ::testing::Test {
 
 TEST_F(CalcBatchTest, EveryRowIsWhatCalcGivesForTheLineAlone) {
   const std::vector<std::vector<std::string>> optionSets = {
-      {}, {"--solid-model"}, {"--joule"}, {"--no-balance-check"}, {"--t0", "500"}};
+      {},
+      {"--solid-model"},
+      {"--joule"},
+      {"--no-balance-check"},
+      {"--t0", "500"},
+      {"--model", "phases"},
+      {"--model", "phases", "--joule", "--t0", "500"}};
   const std::vector<int> numbers = WriteBatch("cases.txt");
   for (const std::vector<std::string>& options : optionSets) {
     std::string optionText;
@@ -151,9 +158,8 @@ TEST_F(CalcBatchTest, EveryRowIsWhatCalcGivesForTheLineAlone) {
 
     const std::vector<std::vector<std::string>> rows = ParseCsv(csv.out);
     ASSERT_EQ(rows.size(), kLines.size() + 1);
-    const std::string heatColumn = options == std::vector<std::string>{"--joule"}
-                                       ? "heat_of_reaction_kJ"
-                                       : "heat_of_reaction_kcal";
+    const bool joule = std::find(options.begin(), options.end(), "--joule") != options.end();
+    const std::string heatColumn = joule ? "heat_of_reaction_kJ" : "heat_of_reaction_kcal";
     EXPECT_EQ(rows[0],
               (std::vector<std::string>{"line", "equation", "t0_K", "adiabatic_temperature_K",
                                         "state", heatColumn, "molten_fractions", "message"}));
@@ -194,13 +200,33 @@ TEST_F(CalcBatchTest, EveryRowIsWhatCalcGivesForTheLineAlone) {
         EXPECT_EQ(j, expected);
         EXPECT_EQ(row[2], Full(expected["initialTemperature"]));
         EXPECT_EQ(row[3], Full(expected["adiabaticTemperature"]));
-        EXPECT_EQ(row[4], expected["state"]);
         EXPECT_EQ(row[5], Full(expected["heatOfReaction"]));
         std::string fractions;
-        for (const json& p : expected["products"])
-          fractions += (fractions.empty() ? "" : " ") + p["formula"].get<std::string>() + "=" +
-                       Full(p["moltenFraction"]);
+        int solid = 0, molten = 0;
+        for (const json& p : expected["products"]) {
+          std::string fraction;
+          if (expected["model"] != "phases") {
+            fraction = Full(p["moltenFraction"]);
+          } else if (!p["transforming"].is_null() && p["transforming"]["kind"] == "melting") {
+            // On its melting plateau: the molten part.
+            fraction = Full(p["fractionTransformed"]);
+          } else {
+            fraction = p["phase"]["state"] == "solid" ? "0" : "1";
+          }
+          solid += fraction == "0";
+          molten += fraction == "1";
+          fractions +=
+              (fractions.empty() ? "" : " ") + p["formula"].get<std::string>() + "=" + fraction;
+        }
         EXPECT_EQ(row[6], fractions);
+        const int count = static_cast<int>(expected["products"].size());
+        if (expected["model"] != "phases") {
+          EXPECT_EQ(row[4], expected["state"]);
+        } else {
+          EXPECT_EQ(row[4], solid == count    ? "solid"
+                            : molten == count ? "melts down"
+                                              : "partially molten");
+        }
         EXPECT_EQ(row[7], "");
       } else {
         anyRefused = true;
@@ -253,6 +279,17 @@ TEST_F(CalcBatchTest, ExitCodesAndTheLinesOfTheirOwn) {
   EXPECT_EQ(rows[1][7], "the line has more than 4096 characters");
   EXPECT_EQ(rows[2][4], "partially molten");
 
+  // The phases model reads the NASA data and, as calc alone, runs without
+  // the data file.  TiB2 and TiC stop on their melting plateaus: partially
+  // molten, as the record model names it.
+  Outcome phases = RunPyroma(
+      {"calc", "--model", "phases", "--data", Path("none.TRD"), "--batch", Path("good.txt")});
+  EXPECT_EQ(phases.code, 0) << phases.err;
+  rows = ParseCsv(phases.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][4], "partially molten");
+  EXPECT_EQ(rows[2][4], "partially molten");
+
   Outcome empty = RunPyroma({"calc", "--data", data, "--batch", Path("empty.txt"), "--json"});
   EXPECT_EQ(empty.code, 0);
   EXPECT_EQ(empty.out, "");
@@ -269,6 +306,9 @@ TEST_F(CalcBatchTest, ExitCodesAndTheLinesOfTheirOwn) {
        "pyroma: Could not open file " + dir_.string() + ": Is a directory\n"},
       {{"calc", "--data", Path("none.TRD"), "--batch", Path("good.txt")},
        "pyroma: Could not open file " + Path("none.TRD") + ": No such file or directory\n"},
+      {{"calc", "--model", "phases", "--nasa", Path("none.inp"), "--batch", Path("good.txt")},
+       "pyroma: NASA Glenn data " + Path("none.inp") + ", line 0: opening " + Path("none.inp") +
+           "\n"},
   };
   for (const Case& c : failures) {
     SCOPED_TRACE(c.err);

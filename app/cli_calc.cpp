@@ -162,6 +162,11 @@ std::optional<double> SpeciesSource::BoilingPoint(const std::string& formula,
 
 bool SpeciesSource::Open(std::string& message) {
   if (open_) return true;
+  // Tried once: the phases model asks at every line of a batch.
+  if (openFailure_) {
+    message = *openFailure_;
+    return false;
+  }
   // The interactive index load creates a missing data file; a script that
   // names a wrong file must hear about it instead.
   platform::File file;
@@ -169,6 +174,7 @@ bool SpeciesSource::Open(std::string& message) {
           platform::OpenFile(settings_.dataFileName, platform::OpenMode::kRead, &file);
       !s) {
     message = CannotOpenText(settings_.dataFileName, s);
+    openFailure_ = message;
     return false;
   }
   db::LoadCompoundIndex(settings_, index_);
@@ -236,7 +242,7 @@ void SolvePhasesOutcome(const core::Settings& settings, CalcOutcome& out) {
   calc::SingleStepResult& r = out.result;
   r.temperature = out.phaseSolve.temperature;
   r.productCount = out.phaseData.reaction.productCount;
-  int condensedSolid = 0;
+  int solidCount = 0, moltenCount = 0;
   for (int k = 0; k < r.productCount; ++k) {
     const calc::ProductPhaseState& st = out.phaseSolve.products[k];
     const calc::PhaseSpecies& s = out.phaseData.products[k];
@@ -246,11 +252,14 @@ void SolvePhasesOutcome(const core::Settings& settings, CalcOutcome& out) {
         s.transitions[st.plateauTransition].kind == calc::TransitionKind::kMelts)
       molten = st.fraction;
     r.moltenFraction[k] = molten;
-    if (molten == 0) ++condensedSolid;
+    if (molten == 0) ++solidCount;
+    if (molten == 1) ++moltenCount;
   }
-  r.state = condensedSolid == r.productCount ? calc::ProductState::kSolid
-            : condensedSolid == 0            ? calc::ProductState::kMeltsDown
-                                             : calc::ProductState::kPartiallyMolten;
+  // As the record model names it: a product on its melting plateau keeps
+  // the whole "partially molten".
+  r.state = solidCount == r.productCount    ? calc::ProductState::kSolid
+            : moltenCount == r.productCount ? calc::ProductState::kMeltsDown
+                                            : calc::ProductState::kPartiallyMolten;
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ class SpeciesSource final : public chem::SpeciesLookup {
   nasa::DatabaseFile nasa_;
   db::CompoundIndex index_;
   bool open_ = false;
+  std::optional<std::string> openFailure_;
   mutable std::map<std::string, std::optional<chem::SpeciesData>, std::less<>> read_;
   std::map<std::string, std::optional<double>, std::less<>> boiling_;
 };
