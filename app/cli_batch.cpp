@@ -173,6 +173,13 @@ std::string InitialTemperatureText(const CalcOptions& o, const core::Settings& s
                                    const CalcOutcome& c) {
   if (c.assembled) return FullPrecision(c.data.powers.t0);
   if (!std::isfinite(o.t0)) return "";
+  // One outside the data is used for nothing, so it stands as given (0.5,
+  // not the 10 K the rounding would make of it).
+  if (calc::CheckInitialTemperature(o.t0)) {
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, o.t0);
+    return std::string(text, r.ptr);
+  }
   return FullPrecision(settings.phasesModel ? o.t0 : calc::RoundInitialTemperature(o.t0));
 }
 

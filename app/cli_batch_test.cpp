@@ -270,6 +270,26 @@ TEST_F(CalcBatchTest, ExitCodesAndTheLinesOfTheirOwn) {
   EXPECT_EQ(rows[2][2], "400");
   EXPECT_EQ(rows[2][7], "");
 
+  // The t0 column holds the temperature used: whole kelvin, or as given
+  // where the line's t0 is refused for lying outside the data.
+  const struct {
+    const char* given;
+    const char* column;
+    bool refused;
+  } t0s[] = {{"298.5", "298", false}, {"299.5", "300", false},      {"5999.6", "6000", false},
+             {"0.5", "0.5", true},    {"297.999", "297.999", true}, {"6000.4", "6000.4", true},
+             {"-40", "-40", true},    {"1e9", "1e+09", true}};
+  std::ofstream ranges(Path("ranges.txt"));
+  for (const auto& t : t0s) ranges << "1 Ti + 2 B = 1 TiB2\t" << t.given << "\n";
+  ranges.close();
+  rows = ParseCsv(RunPyroma({"calc", "--data", data, "--batch", Path("ranges.txt")}).out);
+  ASSERT_EQ(rows.size(), std::size(t0s) + 1);
+  for (std::size_t i = 0; i < std::size(t0s); ++i) {
+    SCOPED_TRACE(t0s[i].given);
+    EXPECT_EQ(rows[i + 1][2], t0s[i].column);
+    EXPECT_EQ(rows[i + 1][7].starts_with("Initial temperature out of range"), t0s[i].refused);
+  }
+
   // A line of any length is refused without being held, and the run goes on.
   Outcome longLine = RunPyroma({"calc", "--data", data, "--batch", Path("long.txt")});
   EXPECT_EQ(longLine.code, 1);
