@@ -122,8 +122,11 @@ bool IsStandardOutput(std::string_view path);
 
 // Writes text to path through a temporary file and a rename (a device or
 // FIFO written through), or to out when IsStandardOutput(path).  False
-// (message on err) when it cannot be written.
-bool WriteOutput(const std::string& path, std::string_view text, Streams io);
+// (message on err) when it cannot be written.  Given `existed`, nothing that
+// is there is replaced: a name that exists when the new file is complete
+// (someone was first) is left alone, *existed set and "exists" said.
+bool WriteOutput(const std::string& path, std::string_view text, Streams io,
+                 bool* existed = nullptr);
 
 // The same for output made piece by piece, so that it is never held whole:
 // `produce` hands each piece to its emit function and returns false after
@@ -132,7 +135,7 @@ bool WriteOutput(const std::string& path, std::string_view text, Streams io);
 // producer then stops and returns true, and the output's error is reported.
 using Emit = std::function<bool(std::string_view)>;
 bool WriteOutputStreamed(const std::string& path, Streams io,
-                         const std::function<bool(const Emit&)>& produce);
+                         const std::function<bool(const Emit&)>& produce, bool* existed = nullptr);
 
 // True when out still holds no error after a flush; otherwise says so on err.
 bool FlushedOk(Streams io);

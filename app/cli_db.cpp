@@ -295,32 +295,40 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
       return db::FormulaLess(x.text(), y.text());
     });
   }
-  const bool written = WriteOutputStreamed(outFile, io, [&](const Emit& emit) {
-    std::vector<std::uint8_t> recs(1024 * db::kRecordSize);
-    for (std::size_t k = 0; k < slots.size();) {
-      std::size_t n = 0;
-      if (sorted) {
-        n = std::min<std::size_t>(1024, slots.size() - k);
-        workStatus = work.ReadExactAt(k * db::kRecordSize,
-                                      std::span<std::uint8_t>(recs.data(), n * db::kRecordSize));
-      } else {
-        for (; n < 1024 && k + n < slots.size() && workStatus; ++n) {
-          workStatus = work.ReadExactAt(
-              std::uint64_t{slots[k + n].position} * db::kRecordSize,
-              std::span<std::uint8_t>(recs.data() + n * db::kRecordSize, db::kRecordSize));
+  // Without --force the check above can be overtaken (another import
+  // between it and our rename): the new file is then linked under the name,
+  // which never replaces, and whoever was first keeps his file.
+  bool existed = false;
+  const bool written = WriteOutputStreamed(
+      outFile, io,
+      [&](const Emit& emit) {
+        std::vector<std::uint8_t> recs(1024 * db::kRecordSize);
+        for (std::size_t k = 0; k < slots.size();) {
+          std::size_t n = 0;
+          if (sorted) {
+            n = std::min<std::size_t>(1024, slots.size() - k);
+            workStatus = work.ReadExactAt(
+                k * db::kRecordSize, std::span<std::uint8_t>(recs.data(), n * db::kRecordSize));
+          } else {
+            for (; n < 1024 && k + n < slots.size() && workStatus; ++n) {
+              workStatus = work.ReadExactAt(
+                  std::uint64_t{slots[k + n].position} * db::kRecordSize,
+                  std::span<std::uint8_t>(recs.data() + n * db::kRecordSize, db::kRecordSize));
+            }
+          }
+          if (!workStatus) {
+            io.err << IoErrorText(workStatus, temp);
+            return false;
+          }
+          if (!emit(std::string_view(reinterpret_cast<const char*>(recs.data()),
+                                     n * db::kRecordSize)))
+            return true;
+          k += n;
         }
-      }
-      if (!workStatus) {
-        io.err << IoErrorText(workStatus, temp);
-        return false;
-      }
-      if (!emit(std::string_view(reinterpret_cast<const char*>(recs.data()), n * db::kRecordSize)))
         return true;
-      k += n;
-    }
-    return true;
-  });
-  if (!written) return kExitIoError;
+      },
+      force ? nullptr : &existed);
+  if (!written) return existed ? kExitBadInput : kExitIoError;
   if (toStdout) {
     io.err << slots.size() << " records written to the standard output\n";
     return kExitResult;

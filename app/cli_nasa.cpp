@@ -103,12 +103,17 @@ int RunDbImportNasa(const NasaImportOptions& o, Streams io) {
     }
   }
 
+  const bool toStdout = IsStandardOutput(o.out);
+  if (toStdout && o.report == "-") {
+    io.err << "pyroma: the data file and the fit report cannot both go to the standard output\n";
+    return kExitBadInput;
+  }
   bool exists = false;
-  if (platform::IoStatus s = platform::PathExists(o.out, &exists); !s) {
+  if (platform::IoStatus s = platform::PathExists(o.out, &exists); !toStdout && !s) {
     io.err << IoErrorText(s, o.out);
     return kExitIoError;
   }
-  if (exists && !o.force) {
+  if (!toStdout && exists && !o.force) {
     io.err << "pyroma: " << o.out << " exists; give --force to replace it\n";
     return kExitBadInput;
   }
@@ -125,23 +130,30 @@ int RunDbImportNasa(const NasaImportOptions& o, Streams io) {
     }
     bytes.insert(bytes.end(), rec->begin(), rec->end());
   }
-  if (platform::IoStatus s = platform::ReplaceFile(o.out, bytes); !s) {
-    io.err << IoErrorText(s, o.out);
-    return kExitIoError;
+  // Without --force, someone who creates the file after the check above
+  // keeps it: the new file is linked under the name, never renamed over it.
+  bool existed = false;
+  if (!WriteOutput(o.out,
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), io,
+                   o.force ? nullptr : &existed)) {
+    return existed ? kExitBadInput : kExitIoError;
   }
   if (!o.report.empty() && !WriteOutput(o.report, db::FitReportCsv(reports), io)) {
     return kExitIoError;
   }
 
+  // The data file on the standard output: what is said goes to standard error.
+  std::ostream& said = toStdout ? io.err : io.out;
   std::size_t left_out = 0;
   for (const db::FitReport& r : reports) left_out += r.imported ? 0 : 1;
-  io.out << records.size() << " records written to " << o.out;
-  if (left_out > 0) io.out << "; " << left_out << " families left out";
-  io.out << "\n";
+  said << records.size() << " records written to "
+       << (toStdout ? std::string("the standard output") : o.out);
+  if (left_out > 0) said << "; " << left_out << " families left out";
+  said << "\n";
   if (!wanted.empty()) {
-    for (const db::FitReport& r : reports) io.out << FitLine(r) << "\n";
+    for (const db::FitReport& r : reports) said << FitLine(r) << "\n";
   }
-  if (!o.report.empty()) io.out << "Fit report written to " << o.report << "\n";
+  if (!o.report.empty()) said << "Fit report written to " << o.report << "\n";
   return FlushedOk(io) ? kExitResult : kExitIoError;
 }
 

@@ -74,6 +74,20 @@ TEST_F(NasaImportCli, NamedSpeciesAreWrittenSortedWithTheirFits) {
       << report;
 }
 
+// - as OUT.TRD: the data file on the standard output, what is said on
+// standard error; the fit report cannot share the standard output with it.
+TEST_F(NasaImportCli, ADashWritesTheDataFileToTheStandardOutput) {
+  ASSERT_EQ(Run({"--file", kNasaFile, "--species", "Fe,Ti", Path("A.TRD")}), 0) << err_;
+  ASSERT_EQ(Run({"--file", kNasaFile, "--species", "Fe,Ti", "-"}), 0) << err_;
+  EXPECT_TRUE(out_ == ReadFile(Path("A.TRD")));
+  EXPECT_TRUE(err_.starts_with("2 records written to the standard output\n")) << err_;
+  EXPECT_FALSE(fs::exists("-"));
+  EXPECT_EQ(Run({"--file", kNasaFile, "--species", "Fe", "--report", "-", "-"}), 1);
+  EXPECT_EQ(err_,
+            "pyroma: the data file and the fit report cannot both go to the standard output\n");
+  EXPECT_EQ(out_, "");
+}
+
 TEST_F(NasaImportCli, WholeFileReportsEveryFamilyLeftOut) {
   ASSERT_EQ(Run({"--file", kNasaFile, "--report", Path("fit.csv"), Path("ALL.TRD")}), 0) << err_;
   const std::vector<std::string> formulas = Formulas("ALL.TRD");

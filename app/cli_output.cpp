@@ -155,23 +155,46 @@ bool IsStandardOutput(std::string_view path) {
   return path.empty() || path == "-";
 }
 
-bool WriteOutput(const std::string& path, std::string_view text, Streams io) {
+namespace {
+
+platform::ReplaceOptions OutputOptions(bool* existed) {
+  platform::ReplaceOptions o;
+  o.noReplace = existed != nullptr;
+  if (existed) *existed = false;
+  return o;
+}
+
+void ReportOutputError(const platform::IoStatus& s, const std::string& path, bool* existed,
+                       std::ostream& err) {
+  if (existed && s.err == EEXIST) {
+    *existed = true;
+    err << "pyroma: " << path << " exists; give --force to replace it\n";
+    return;
+  }
+  err << IoErrorText(s, path);
+}
+
+}  // namespace
+
+bool WriteOutput(const std::string& path, std::string_view text, Streams io, bool* existed) {
+  const platform::ReplaceOptions options = OutputOptions(existed);
   if (IsStandardOutput(path)) {
     io.out << text;
     return FlushedOk(io);
   }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   platform::IoStatus s =
-      platform::ReplaceFile(path, std::span<const std::uint8_t>(bytes, text.size()));
+      platform::ReplaceFile(path, std::span<const std::uint8_t>(bytes, text.size()), options);
   if (!s) {
-    io.err << IoErrorText(s, path);
+    ReportOutputError(s, path, existed, io.err);
     return false;
   }
   return true;
 }
 
 bool WriteOutputStreamed(const std::string& path, Streams io,
-                         const std::function<bool(const Emit&)>& produce) {
+                         const std::function<bool(const Emit&)>& produce, bool* existed) {
+  const platform::ReplaceOptions options = OutputOptions(existed);
   if (IsStandardOutput(path)) {
     const bool produced = produce([&io](std::string_view piece) {
       io.out << piece;
@@ -184,28 +207,31 @@ bool WriteOutputStreamed(const std::string& path, Streams io,
   constexpr std::size_t kBlock = 1 << 18;
   bool produced = true;
   platform::IoStatus written;
-  const platform::IoStatus s = platform::ReplaceFile(path, [&](platform::File& file) {
-    std::string block;
-    std::uint64_t offset = 0;
-    auto flush = [&] {
-      if (block.empty() || !written) return static_cast<bool>(written);
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
-      written = file.WriteAt(offset, std::span<const std::uint8_t>(bytes, block.size()));
-      offset += block.size();
-      block.clear();
-      return static_cast<bool>(written);
-    };
-    produced = produce([&](std::string_view piece) {
-      block += piece;
-      return block.size() < kBlock || flush();
-    });
-    if (produced) flush();
-    if (!written) return written;
-    // Not an I/O error of the output: the producer has said what went wrong.
-    return produced ? platform::IoStatus::Ok() : platform::IoStatus::Fail(ECANCELED, "writing");
-  });
+  const platform::IoStatus s = platform::ReplaceFile(
+      path,
+      [&](platform::File& file) {
+        std::string block;
+        std::uint64_t offset = 0;
+        auto flush = [&] {
+          if (block.empty() || !written) return static_cast<bool>(written);
+          const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
+          written = file.WriteAt(offset, std::span<const std::uint8_t>(bytes, block.size()));
+          offset += block.size();
+          block.clear();
+          return static_cast<bool>(written);
+        };
+        produced = produce([&](std::string_view piece) {
+          block += piece;
+          return block.size() < kBlock || flush();
+        });
+        if (produced) flush();
+        if (!written) return written;
+        // Not an I/O error of the output: the producer has said what went wrong.
+        return produced ? platform::IoStatus::Ok() : platform::IoStatus::Fail(ECANCELED, "writing");
+      },
+      options);
   if (!s && produced) {
-    io.err << IoErrorText(s, path);
+    ReportOutputError(s, path, existed, io.err);
     return false;
   }
   return produced && s;

@@ -900,6 +900,41 @@ TEST_F(CliTest, ImportReplacesAnExistingFileOnlyWhenForced) {
   EXPECT_NE(ReadFile(Path("sample.TRD")), before);  // now sorted
 }
 
+// Another program that writes OUT.TRD after the existence check and before
+// the rename keeps its file, unless --force was given; nothing is left behind.
+TEST_F(CliTest, ImportWithoutForceLeavesAFileSomeoneWroteFirst) {
+  const std::vector<std::string> imports[] = {
+      {"db", "import", TestData("sample.csv").string()},
+      {"db", "import-nasa", "--file", PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp", "--species",
+       "Fe"},
+  };
+  for (const std::vector<std::string>& command : imports) {
+    for (bool force : {false, true}) {
+      SCOPED_TRACE(command[1] + (force ? " --force" : ""));
+      const std::string out = Path("OUT.TRD");
+      fs::remove(out);
+      std::vector<std::string> args = command;
+      if (force) args.push_back("--force");
+      args.push_back(out);
+      platform::ReplaceHook previous =
+          platform::SetReplaceHook([&](std::string_view) { WriteFile(out, "first"); });
+      Outcome o = Run(args);
+      platform::SetReplaceHook(previous);
+      EXPECT_FALSE(platform::HasReplaceTempFile(out));
+      if (force) {
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(ReadFile(out).size() % 105, 0u);
+        EXPECT_NE(ReadFile(out), "");
+      } else {
+        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.err, "pyroma: " + out + " exists; give --force to replace it\n");
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(ReadFile(out), "first");
+      }
+    }
+  }
+}
+
 // The manual's example rows are what the shipped starter data give, so that
 // a newcomer who follows it sees the same figures.
 TEST_F(CliTest, TheManualsExampleIsWhatTheStarterDataGive) {

@@ -511,6 +511,8 @@ IoStatus ReplaceFile(std::string_view target, const std::function<IoStatus(File&
       lst = named;
     }
   }
+  // Whatever is there already, a device or a link too, stays.
+  if (present && options.noReplace) return IoStatus::Fail(EEXIST, "creating");
   if (present && !S_ISREG(lst.st_mode) && !S_ISLNK(lst.st_mode)) {
     const unsigned type = lst.st_mode & S_IFMT;
     const bool throughable = type == S_IFCHR || type == S_IFIFO || type == S_IFSOCK;
@@ -528,7 +530,6 @@ IoStatus ReplaceFile(std::string_view target, const std::function<IoStatus(File&
   // A file we may not write is refused, as an in-place write to it would
   // be: the rename alone would replace it behind its owner's back.
   if (regular && ::access(path.c_str(), W_OK) != 0) return IoStatus::Fail(errno, "opening");
-  if (regular && options.noReplace) return IoStatus::Fail(EEXIST, "creating");
 
   std::string temp;
   int fd = -1;

@@ -180,8 +180,9 @@ struct ReplaceOptions {
   // Set: the replace is refused with kChangedMeanwhile when the file the
   // target names no longer has this stamp just before the rename.
   const FileStamp* unchangedFrom = nullptr;
-  // Without replacing: a target that exists when the new file is complete
-  // is left alone and the result is EEXIST (a hard link, not a rename).
+  // Without replacing: a target that exists (of any kind) before or when the
+  // new file is complete is left alone and the result is EEXIST (a hard
+  // link, not a rename).
   bool noReplace = false;
   // Off: a device, FIFO or socket is refused like a directory.
   bool writeThroughDevices = true;
