@@ -6,15 +6,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "db/db_tasks_test_util.h"
 #include "db/file_rewrite.h"
+#include "db/formula_sort.h"
 #include "platform/file_io.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "tasks/db_tasks.h"
+#include "ui/console.h"
 
 namespace db {
 namespace {
@@ -202,6 +210,122 @@ TEST_F(ConcurrentWriteTest, WhileAnotherWriterHoldsTheLockNothingIsChanged) {
     EXPECT_FALSE(testing::Exists("THERMO.BAK"));
   }
   ::close(holder);
+}
+
+// The keys of one program in the race: its script, and Esc for the notice
+// that the other program changed the file, whenever that comes.
+class RacingKeyboard : public platform::Keyboard {
+ public:
+  RacingKeyboard(const platform::Screen& screen, platform::ScriptKeyboard script)
+      : screen_(screen), script_(std::move(script)) {}
+  int ReadKeyCode() override {
+    const std::string text = screen_.Text();
+    last = text;
+    if (text.find("is being changed by another program") != std::string::npos) busy = true;
+    if (text.find("was changed by another program;") != std::string::npos) return 27;
+    return script_.ReadKeyCode();
+  }
+  bool KeyPressed() override { return script_.KeyPressed(); }
+  bool busy = false;
+  std::string last;
+
+ private:
+  const platform::Screen& screen_;
+  platform::ScriptKeyboard script_;
+};
+
+// Runs rounds of one dialog in a child process over the data file; the exit
+// code says whether every round did its work.
+pid_t Racer(
+    int rounds,
+    const std::function<void(ui::Console&, core::Settings&, CompoundIndex&, int round)>& task,
+    const std::function<platform::ScriptKeyboard(int round)>& keysFor) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  int code = 0;
+  try {
+    DialogWriterWaitMs() = 60000;  // the other one never holds it that long
+    core::Settings settings;
+    settings.dataFileName = "THERMO.TRD";
+    CompoundIndex index;
+    LoadCompoundIndex(settings, index);
+    for (int round = 0; round < rounds && code == 0; ++round) {
+      platform::Screen screen;
+      RacingKeyboard keys(screen, keysFor(round));
+      ui::Console console(screen, keys);
+      ui::InitWindows(console);
+      try {
+        task(console, settings, index, round);
+      } catch (...) {
+        std::fprintf(stderr, "round %d ran out of keys at:\n%s\n", round, keys.last.c_str());
+        throw;
+      }
+      if (keys.busy) code = 3;
+    }
+  } catch (...) {
+    code = 4;  // a dialog asked for keys it was not meant to
+  }
+  ::_exit(code);
+}
+
+// Two programs on one large file, one adding records while the other
+// deletes others, round after round: every add and every delete is in the
+// file at the end, nothing else is lost, and neither is ever refused.
+TEST_F(ConcurrentWriteTest, TwoProgramsAddingAndDeletingLoseNothing) {
+  constexpr int kRounds = 60, kFiller = 4000;
+  // Counts of one digit: "Ni2Al5".
+  auto named = [](const char* a, int round, const char* b) {
+    return a + std::to_string(2 + round / 8) + b + std::to_string(2 + round % 8);
+  };
+  auto added = [&](int round) { return named("Ni", round, "Al"); };
+  auto deleted = [&](int round) { return named("Fe", round, "O"); };
+  std::vector<ThermoRecord> start;
+  std::set<std::string> expected;
+  for (int i = 0; i < kFiller; ++i) start.push_back(Rec("Zr" + std::to_string(i + 2), i));
+  for (int i = 0; i < kRounds; ++i) start.push_back(Rec(deleted(i), i));
+  for (const ThermoRecord& r : start) expected.insert(r.formula);
+  WriteTrd("THERMO.TRD", start);
+
+  const pid_t adder = Racer(
+      kRounds,
+      [](ui::Console& c, core::Settings& s, CompoundIndex& i, int) { EnterNewRecord(c, s, i); },
+      [&](int round) {
+        platform::ScriptKeyboard k;
+        k.Enter();
+        for (const std::string& v :
+             {added(round), std::string("1"), std::string("2"), std::string("0"), std::string("0"),
+              std::string("0"), std::string("0"), std::string("0"), std::string("0"),
+              std::string("racing")}) {
+          k.Esc().Text(v).Enter();
+        }
+        return k;
+      });
+  const pid_t deleter = Racer(
+      kRounds,
+      [](ui::Console& c, core::Settings& s, CompoundIndex& i, int) { DeleteRecord(c, s, i); },
+      [&](int round) {
+        platform::ScriptKeyboard k;
+        k.Text(deleted(round)).Enter().Esc().Esc().Enter();  // "deleted", the prompt left
+        return k;
+      });
+  for (pid_t child : {adder, deleter}) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << (child == adder ? "adder" : "deleter");
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    expected.erase(deleted(round));
+    expected.insert(added(round));
+  }
+  const std::vector<std::string> now = FormulasOf("THERMO.TRD");
+  EXPECT_EQ(now.size(), expected.size());
+  EXPECT_EQ(std::set<std::string>(now.begin(), now.end()), expected);
+  EXPECT_TRUE(
+      std::is_sorted(now.begin(), now.end(),
+                     [](const std::string& a, const std::string& b) { return FormulaLess(a, b); }))
+      << "an add sorts the file, a delete keeps its order";
+  EXPECT_FALSE(platform::HasReplaceTempFile("THERMO.TRD"));
 }
 
 }  // namespace
