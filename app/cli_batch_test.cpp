@@ -327,8 +327,7 @@ TEST_F(CalcBatchTest, ExitCodesAndTheLinesOfTheirOwn) {
       {{"calc", "--data", Path("none.TRD"), "--batch", Path("good.txt")},
        "pyroma: Could not open file " + Path("none.TRD") + ": No such file or directory\n"},
       {{"calc", "--model", "phases", "--nasa", Path("none.inp"), "--batch", Path("good.txt")},
-       "pyroma: NASA Glenn data " + Path("none.inp") + ", line 0: opening " + Path("none.inp") +
-           "\n"},
+       "pyroma: Could not open file " + Path("none.inp") + ": No such file or directory\n"},
   };
   for (const Case& c : failures) {
     SCOPED_TRACE(c.err);

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/test_temp_dir.h"
@@ -70,7 +73,7 @@ class CliBinaryTest : public ::testing::Test {
     }
     Outcome r;
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return r;
+    if (pid < 0 || !Reap(pid, &status) || !WIFEXITED(status)) return r;
     r.code = WEXITSTATUS(status);
     if (stdoutPath.empty()) r.out = ReadFile(out);
     r.err = ReadFile(err);
@@ -79,8 +82,23 @@ class CliBinaryTest : public ::testing::Test {
     return r;
   }
 
+  // Waits for the child; with answerBound_ set, only that long: a command
+  // that has not ended by then is killed and counts as no answer (false).
+  bool Reap(pid_t pid, int* status) const {
+    if (answerBound_.count() == 0) return ::waitpid(pid, status, 0) == pid;
+    const auto deadline = std::chrono::steady_clock::now() + answerBound_;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (::waitpid(pid, status, WNOHANG) == pid) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, status, 0);
+    return false;
+  }
+
   platform::TempDir temp_;
   const fs::path dir_ = temp_.dir();
+  std::chrono::milliseconds answerBound_{0};
   // Run as an ordinary user, who may not create files in /dev: root may
   // write everywhere and so hides where a command puts its files.
   bool asNobody_ = false;
@@ -246,6 +264,51 @@ TEST_F(CliBinaryTest, AnImportIntoADeviceWritesThroughIt) {
   Outcome refused = Run({"db", "import", "in.csv", "/dev/null"});
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err, "pyroma: /dev/null exists; give --force to replace it\n");
+}
+
+// A data file, CSV or NASA file that is no regular file would block (a FIFO
+// without a writer) or never end (/dev/zero): every command that reads one
+// refuses it at once, naming its kind, with exit 2 and nothing written.  The
+// bound is no speed goal: a refusal takes milliseconds, a hang for ever.
+TEST_F(CliBinaryTest, InputsThatAreNoFilesAreRefusedAtOnce) {
+  fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
+  std::ofstream(dir_ / "cases.txt") << "1 Ti + 1 C = 1 TiC\n";
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder");
+  const std::string eq = "1 Ti + 1 C = 1 TiC";
+  // BAD stands for the name that is no file.
+  const std::vector<std::string> commands[] = {
+      {"calc", "--data", "BAD", eq},
+      {"calc", "--data", "BAD", "--batch", "cases.txt"},
+      {"series", "heat", "--data", "BAD", eq},
+      {"series", "filler", "--data", "BAD", eq},
+      {"series", "t0", "--data", "BAD", eq},
+      {"db", "list", "--data", "BAD"},
+      {"db", "export", "--data", "BAD", "--csv", "OUT.csv"},
+      {"db", "import", "BAD", "OUT.TRD"},
+      {"db", "import-nasa", "--file", "BAD", "OUT.TRD"},
+      {"calc", "--model", "phases", "--nasa", "BAD", eq},
+      {"calc", "--model", "phases", "--nasa", "BAD", "--batch", "cases.txt"},
+      {"series", "heat", "--model", "phases", "--nasa", "BAD", eq},
+  };
+  const struct {
+    std::string name, kind;
+  } inputs[] = {{"pipe", "a FIFO"}, {"folder", "a directory"}, {"/dev/zero", "a character device"}};
+  answerBound_ = std::chrono::seconds(1);
+  for (const auto& input : inputs) {
+    for (std::vector<std::string> args : commands) {
+      std::replace(args.begin(), args.end(), std::string("BAD"), input.name);
+      SCOPED_TRACE(input.name + ": " + args[0] + " " + args[1] + " " + args[2]);
+      Outcome o = Run(args);
+      ASSERT_NE(o.code, -1) << "no answer";
+      EXPECT_EQ(o.code, 2);
+      EXPECT_EQ(o.err, "pyroma: Could not open file " + input.name + ": it is " + input.kind +
+                           ", not a regular file\n");
+      EXPECT_EQ(o.out, "");
+      EXPECT_FALSE(fs::exists(dir_ / "OUT.TRD"));
+      EXPECT_FALSE(fs::exists(dir_ / "OUT.csv"));
+    }
+  }
 }
 
 TEST_F(CliBinaryTest, BatchFromStandardInput) {

@@ -16,8 +16,12 @@ std::string DefaultDatabasePath() {
 const Database* DatabaseFile::Get(std::string& message) {
   if (!read_) read_ = ReadDatabaseFile(path_);
   if (read_->ok()) return &read_->database;
-  message = "NASA Glenn data " + path_ + ", line " + std::to_string(read_->error->line) + ": " +
-            read_->error->message;
+  if (read_->error->line == 0) {
+    message = read_->error->message;  // the file could not be read at all
+  } else {
+    message = "NASA Glenn data " + path_ + ", line " + std::to_string(read_->error->line) + ": " +
+              read_->error->message;
+  }
   return nullptr;
 }
 

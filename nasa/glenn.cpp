@@ -407,7 +407,11 @@ ReadResult ReadDatabaseFile(const std::string& path) {
   platform::IoStatus st = platform::ReadWholeFile(path, &bytes);
   if (!st.ok()) {
     ReadResult r;
-    r.error = ReadError{0, platform::IoContext(st, path)};
+    // Named as the data file's refusals name it: the kind of a name that is
+    // no file (a FIFO, a directory) or the system's reason.
+    const bool opening = std::string_view(st.what) == "opening";
+    r.error = ReadError{0, std::string(opening ? "Could not open file " : "Could not read file ") +
+                               path + ": " + platform::ReasonText(st)};
     return r;
   }
   return ReadDatabase(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
