@@ -152,6 +152,36 @@ TEST(MainMenu, DefaultLoaderReadsTheCurrentDataFile) {
   EXPECT_EQ(f.program.index.count(), 0);
 }
 
+// A data file that could be neither read nor created takes the status
+// line until a load succeeds; the temporary files removed at start are
+// counted once, under it.
+TEST(MainMenu, FileNoticesUnderTheTitle) {
+  ProgramFixture f(platform::ScriptKeyboard("dX"));
+  int runs = 0;
+  f.CountRuns(f.program.mainMenu, 'D', runs);
+  f.program.leftoversRemoved = 2;
+  f.program.loadIndex = [&f](core::Settings& s, db::CompoundIndex& index) {
+    f.loadedFiles.push_back(s.dataFileName);
+    if (f.loadedFiles.size() == 1) {
+      index.loadError = "Cannot create THERMO.TRD: Permission denied";
+      return;  // the reload stays due
+    }
+    index.loadError.clear();
+    s.reloadIndex = false;
+  };
+  EXPECT_EQ(MainMenu(f.program), 0);
+  ASSERT_EQ(f.keys.shots.size(), 2u);
+  EXPECT_EQ(MainRow(f.keys.shots[0], 2),
+            Pad("      Cannot create THERMO.TRD: Permission denied", 78));
+  EXPECT_EQ(MainRow(f.keys.shots[0], 3),
+            Pad("      2 temporary files of an ended program removed", 78));
+  EXPECT_EQ(MainRow(f.keys.shots[1], 2),
+            Pad("      Current thermo data file is THERMO.TRD, units based on cal/mol", 78));
+  EXPECT_EQ(MainRow(f.keys.shots[1], 3), Pad("", 78));
+  EXPECT_EQ(f.loadedFiles.size(), 2u);
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(MainMenu, MemoryWarningThreshold) {
   struct Case {
     std::uint64_t freeBytes;
