@@ -47,15 +47,18 @@ chmod +x "$e2e_work/bin/lp"
 # typed after the end can reach nothing.
 cat >"$e2e_work/run.sh" <<RUN
 #!/bin/bash
+# Keys that arrive after the program has ended (the closing Ctrl+C, or a
+# Ctrl+\\ of the storm sent before rc was written) must not end the pane and
+# the tmux server with it.  A trap with a command is reset in the programs
+# started, so the program itself still gets the default actions.
+trap ':' INT QUIT
 cd '$run_dir' || exit 1
 rm -f pid rc stty.before stty.after
 stty -g > stty.before
 sh -c 'echo \$\$ > pid; exec "\$0" 2> stderr.txt' '$bin'
 echo \$? > rc
-stty -g > stty.after
-# The keys of a run can end the program just before the closing Ctrl+C;
-# that Ctrl+C must not end the pane (and the tmux server with it).
-trap '' INT
+(trap '' INT QUIT; exec stty -g) > stty.after
+trap '' INT QUIT
 exec sleep 100000
 RUN
 
