@@ -72,6 +72,9 @@ def read_rows(path):
 
 
 def write(target, name, data):
+    # Every replay and fuzzing run starts with the empty input: no file for it.
+    if not data:
+        return
     d = os.path.join(HERE, "corpus", target)
     os.makedirs(d, exist_ok=True)
     if isinstance(data, str):
@@ -227,7 +230,8 @@ def main():
         write("real6", "starter_%02d" % (i // 735), starter_trd[i + 11:i + 59])
 
     # Record codec, index load: the data files and pieces of them.
-    write("thermo_record", "sample.TRD", sample_trd)
+    # sample.TRD is a seed where it is (fuzz/CMakeLists.txt names it), and
+    # index_load takes this starter.TRD too.
     write("thermo_record", "starter.TRD", starter_trd)
     write("thermo_record", "one_record", starter_trd[:105])
     damaged = bytearray(starter_trd[:210])
@@ -236,9 +240,6 @@ def main():
     damaged[11] = 0
     damaged[105 + 17] = 0xFF
     write("thermo_record", "damaged", bytes(damaged))
-    write("index_load", "sample.TRD", sample_trd)
-    write("index_load", "starter.TRD", starter_trd)
-    write("index_load", "empty", b"")
     write("index_load", "torn_tail", starter_trd[:105 * 3 + 50])
     write("index_load", "short", starter_trd[:104])
     write("index_load", "long_length_bytes", bytes([255] * 315))
@@ -246,8 +247,6 @@ def main():
     # CSV import.
     with open(os.path.join(ROOT, "data", "thermo.csv"), "rb") as f:
         write("record_csv", "thermo.csv", f.read())
-    with open(os.path.join(ROOT, "tests", "reference", "sample.csv"), "rb") as f:
-        write("record_csv", "sample.csv", f.read())
     header = "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment"
     small = [
         header + "\nTi,0,5.25,2.52,0,0,1941,3.70,11.00,made-up\n",

@@ -1,6 +1,8 @@
-// Replay driver for compilers without libFuzzer: runs every file named on the
-// command line (directories are walked) through the fuzz target once, so the
-// committed seeds and crash inputs stay tested in an ordinary build.
+// Replay driver for compilers without libFuzzer: runs the empty input, then
+// every file named on the command line (directories are walked) through the
+// fuzz target once, so the committed seeds and crash inputs stay tested in an
+// ordinary build.  libFuzzer too runs the empty input before any seed, so no
+// corpus keeps an empty file.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +30,9 @@ int RunFile(const std::filesystem::path& p) {
 
 int main(int argc, char** argv) {
   int failures = 0;
-  int runs = 0;
+  static const std::uint8_t kNothing = 0;
+  LLVMFuzzerTestOneInput(&kNothing, 0);
+  int runs = 1;
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path p(argv[i]);
     if (std::filesystem::is_directory(p)) {

@@ -51,10 +51,13 @@ run_one() {
   local t=$1
   local work="$build/fuzz-corpus/$t" art="$build/fuzz-artifacts/$t/" log="$build/fuzz-logs/$t.log"
   mkdir -p "$work" "$art" "$(dirname "$log")"
+  # Seeds kept outside the corpus folder (the reference files), listed by CMake.
+  local seeds=()
+  [ -s "$build/fuzz/$t.seeds" ] && seeds=(-seed_inputs=@"$build/fuzz/$t.seeds")
   set +e
   "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len="$(max_len "$t")" -dict="$root/fuzz/dict/$t.dict" -artifact_prefix="$art" \
-    -print_final_stats=1 "$work" "$root/fuzz/corpus/$t" >"$log" 2>&1
+    -print_final_stats=1 "${seeds[@]}" "$work" "$root/fuzz/corpus/$t" >"$log" 2>&1
   local rc=$?
   set -e
   echo "$rc" >"$log.rc"

@@ -22,7 +22,7 @@ keys_total=${2:-3000}
 keys_per_run=${STORM_KEYS_PER_RUN:-500}
 seed=${3:-$(( $(date +%s) % 100000 ))}
 here="$(cd "$(dirname "$0")" && pwd)"
-fixture="$here/../fuzz/corpus/index_load/starter.TRD"
+fixture="$here/../fuzz/corpus/thermo_record/starter.TRD"
 source "$here/tmux_lib.sh"
 RANDOM=$seed
 
