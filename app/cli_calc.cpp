@@ -160,6 +160,10 @@ std::optional<double> SpeciesSource::BoilingPoint(const std::string& formula,
   return it->second;
 }
 
+const nasa::Database* SpeciesSource::NasaFor(const chem::Reaction& reaction, std::string& message) {
+  return nasa_.GetFor(calc::ProductCompositions(reaction), message);
+}
+
 bool SpeciesSource::Open(std::string& message) {
   if (open_) return true;
   // Tried once: the phases model asks at every line of a batch.
@@ -282,9 +286,10 @@ CalcOutcome ComputeCalc(const CalcOptions& o, const core::Settings& settings,
     out.message = CalcErrorText(*out.result.error, settings);
     return out;
   }
-  // A warning only: the record model's result stays as it is.
+  // A warning only: the record model's result stays as it is.  A single
+  // calculation reads only its products' records of the NASA data.
   std::string unused;
-  if (const nasa::Database* db = species.Nasa(unused)) {
+  if (const nasa::Database* db = species.NasaFor(out.data.reaction, unused)) {
     out.boiling = calc::BoilingProducts(
         out.data.reaction, out.result.temperature,
         [&](const std::string& formula) { return species.BoilingPoint(formula, *db); });

@@ -35,6 +35,9 @@ class SpeciesSource final : public chem::SpeciesLookup {
   const nasa::Database* Nasa(std::string& message);
   // The NASA boiling point of a product, remembered per formula.  Nasa first.
   std::optional<double> BoilingPoint(const std::string& formula, const nasa::Database& db);
+  // The same for a calculation that needs only the families of the
+  // reaction's products (see nasa::DatabaseFile::GetFor).
+  const nasa::Database* NasaFor(const chem::Reaction& reaction, std::string& message);
 
  private:
   core::Settings settings_;

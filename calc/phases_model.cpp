@@ -499,6 +499,16 @@ std::vector<std::string> PhaseResultLines(const PhaseReaction& d, const PhaseSol
   return lines;
 }
 
+std::vector<std::vector<nasa::ElementAmount>> ProductCompositions(const chem::Reaction& reaction) {
+  std::vector<std::vector<nasa::ElementAmount>> out;
+  for (int i = 0; i < reaction.productCount; ++i) {
+    if (std::optional<std::vector<nasa::ElementAmount>> c =
+            Composition(reaction.products[i].formula))
+      out.push_back(std::move(*c));
+  }
+  return out;
+}
+
 std::optional<double> ProductBoilingPoint(const std::string& formula, const nasa::Database& db) {
   const std::optional<std::vector<nasa::ElementAmount>> composition = Composition(formula);
   if (!composition) return std::nullopt;

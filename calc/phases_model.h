@@ -158,6 +158,9 @@ struct BoilingProduct {
   std::string formula;
   double boilingPoint = 0;  // K
 };
+// The compositions of the reaction's products as the NASA data give them,
+// the formulas the scanner refuses left out: all BoilingProducts looks up.
+std::vector<std::vector<nasa::ElementAmount>> ProductCompositions(const chem::Reaction& reaction);
 std::vector<BoilingProduct> BoilingProducts(const chem::Reaction& reaction, double t,
                                             const nasa::Database& db);
 // The NASA boiling point of one product (none when the data have no family

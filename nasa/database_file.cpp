@@ -15,12 +15,23 @@ std::string DefaultDatabasePath() {
 
 const Database* DatabaseFile::Get(std::string& message) {
   if (!read_) read_ = ReadDatabaseFile(path_);
-  if (read_->ok()) return &read_->database;
-  if (read_->error->line == 0) {
-    message = read_->error->message;  // the file could not be read at all
+  return Result(*read_, message);
+}
+
+const Database* DatabaseFile::GetFor(const std::vector<std::vector<ElementAmount>>& compositions,
+                                     std::string& message) {
+  if (read_ || partial_) return Get(message);
+  partial_ = ReadDatabaseFile(path_, &compositions);
+  return Result(*partial_, message);
+}
+
+const Database* DatabaseFile::Result(const ReadResult& read, std::string& message) const {
+  if (read.ok()) return &read.database;
+  if (read.error->line == 0) {
+    message = read.error->message;  // the file could not be read at all
   } else {
-    message = "NASA Glenn data " + path_ + ", line " + std::to_string(read_->error->line) + ": " +
-              read_->error->message;
+    message = "NASA Glenn data " + path_ + ", line " + std::to_string(read.error->line) + ": " +
+              read.error->message;
   }
   return nullptr;
 }

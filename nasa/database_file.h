@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "nasa/glenn.h"
 
@@ -18,11 +19,19 @@ class DatabaseFile {
   explicit DatabaseFile(std::string path = DefaultDatabasePath()) : path_(std::move(path)) {}
   // nullptr when the file cannot be read or is refused; message then says why.
   const Database* Get(std::string& message);
+  // For a run that needs only the families of these compositions: the
+  // first call reads only their records, a later one the whole file (one
+  // calculation pays for its products, many pay one whole read).
+  const Database* GetFor(const std::vector<std::vector<ElementAmount>>& compositions,
+                         std::string& message);
   const std::string& path() const { return path_; }
 
  private:
+  const Database* Result(const ReadResult& read, std::string& message) const;
+
   std::string path_;
   std::optional<ReadResult> read_;
+  std::optional<ReadResult> partial_;
 };
 
 }  // namespace nasa

@@ -1,10 +1,13 @@
 #include "nasa/glenn.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "platform/file_io.h"
@@ -19,21 +22,6 @@ struct Line {
   std::string_view text;
   int number = 0;
 };
-
-std::vector<Line> SplitLines(std::string_view text) {
-  std::vector<Line> lines;
-  int number = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back({line, ++number});
-    pos = end + 1;
-  }
-  return lines;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -137,13 +125,60 @@ std::string LabelOf(std::string_view name) {
 constexpr std::size_t kDataWidth = 80;
 constexpr double kExponents[8] = {-2, -1, 0, 1, 2, 3, 4, 0};
 
+// The compositions a partial read keeps: each one's key, and its symbols
+// upper-cased and sorted, which most records fail before a number is read.
+struct Wanted {
+  std::vector<std::string> keys;
+  std::vector<std::vector<std::uint16_t>> symbols;
+};
+
+// A symbol of one or two letters as a number, case aside.
+std::uint16_t SymbolCode(std::string_view symbol) {
+  std::uint16_t code = 0;
+  for (char ch : symbol.substr(0, 2))
+    code = static_cast<std::uint16_t>(code << 8 | std::toupper(static_cast<unsigned char>(ch)));
+  return code;
+}
+
+// Named as the data file's refusals name it: the kind of a name that is no
+// file (a FIFO, a directory) or the system's reason.
+std::string UnreadableText(const platform::IoStatus& st, const std::string& path) {
+  const bool opening = std::string_view(st.what) == "opening";
+  return std::string(opening ? "Could not open file " : "Could not read file ") + path + ": " +
+         platform::ReasonText(st);
+}
+
+Wanted WantedOf(const std::vector<std::vector<ElementAmount>>& compositions) {
+  Wanted wanted;
+  for (const std::vector<ElementAmount>& c : compositions) {
+    wanted.keys.push_back(KeyOf(c));
+    std::vector<std::uint16_t> symbols;
+    for (const ElementAmount& e : Canonical(c)) symbols.push_back(SymbolCode(e.symbol));
+    std::sort(symbols.begin(), symbols.end());
+    wanted.symbols.push_back(std::move(symbols));
+  }
+  return wanted;
+}
+
 class Reader {
  public:
-  explicit Reader(std::string_view text) : lines_(SplitLines(text)) {}
+  explicit Reader(std::string_view text, const Wanted* wanted = nullptr)
+      : text_(text), wanted_(wanted) {}
+  // A file read a block at a time, never past the size it had when opened:
+  // the whole file is never held, so a read of a few records pays for
+  // neither its memory nor the page faults of a buffer that size.
+  Reader(const platform::File& file, std::uint64_t size, const std::string& path,
+         const Wanted* wanted)
+      : file_(&file), size_(size), path_(&path), block_(kReadBlock), wanted_(wanted) {}
 
   ReadResult Run() {
     ReadResult result;
-    if (!Parse()) {
+    const bool parsed = Parse();
+    if (ioError_) {
+      result.error = ReadError{0, *ioError_};
+      return result;
+    }
+    if (!parsed) {
       result.error = error_;
       return result;
     }
@@ -153,18 +188,79 @@ class Reader {
   }
 
  private:
+  static constexpr std::size_t kReadBlock = 1 << 16;
+
   bool Fail(int line, std::string message) {
     error_ = ReadError{line, std::move(message)};
     return false;
   }
 
+  // The next line of the text or the file with its end cut off; false at
+  // the end (or when the file cannot be read, ioError_ then says why).
+  bool NextRawLine(std::string_view& line) {
+    if (file_ == nullptr) {
+      if (pos_ >= text_.size()) return false;
+      std::size_t end = text_.find('\n', pos_);
+      if (end == std::string_view::npos) end = text_.size();
+      line = text_.substr(pos_, end - pos_);
+      pos_ = end + 1;
+      return true;
+    }
+    for (;;) {
+      const std::string_view held(block_.data() + pos_, blockEnd_ - pos_);
+      const std::size_t nl = held.find('\n');
+      if (nl != std::string_view::npos) {
+        line = held.substr(0, nl);
+        pos_ += nl + 1;
+        return true;
+      }
+      if (atEnd_) {
+        if (held.empty()) return false;
+        line = held;
+        pos_ = blockEnd_;
+        return true;
+      }
+      // Keep the start of the line, read on behind it.
+      std::copy(held.begin(), held.end(), block_.begin());
+      blockEnd_ = held.size();
+      pos_ = 0;
+      if (blockEnd_ == block_.size()) block_.resize(block_.size() * 2);
+      const std::size_t want = static_cast<std::size_t>(
+          std::min<std::uint64_t>(block_.size() - blockEnd_, size_ - offset_));
+      std::size_t got = 0;
+      if (want > 0) {
+        const platform::IoStatus st = file_->ReadAt(
+            offset_, std::span(reinterpret_cast<std::uint8_t*>(block_.data() + blockEnd_), want),
+            &got);
+        if (!st) {
+          ioError_ = UnreadableText(st, *path_);
+          return false;
+        }
+      }
+      offset_ += got;
+      blockEnd_ += got;
+      if (got < want || want == 0) atEnd_ = true;
+    }
+  }
+
   // The next line that is not a comment or blank, or null at the end.
   const Line* NextContent() {
-    while (next_ < lines_.size()) {
-      const Line& l = lines_[next_++];
-      if (!l.text.empty() && l.text.front() == '!') continue;
-      if (Trim(l.text).empty()) continue;
-      return &l;
+    std::string_view text;
+    while (NextRawLine(text)) {
+      ++number_;
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      if (!text.empty() && text.front() == '!') continue;
+      if (text.find_first_not_of(" \t") == std::string_view::npos) continue;
+      // A record holds at most five lines at once, so a few slots keep
+      // every one it holds valid; a file's block is read over, so its lines
+      // are copied into their slot.
+      Held& h = held_[heldNext_++ % held_.size()];
+      if (file_ != nullptr) {
+        h.copy.assign(text);
+        text = h.copy;
+      }
+      h.line = Line{text, number_};
+      return &h.line;
     }
     return nullptr;
   }
@@ -172,13 +268,13 @@ class Reader {
   // The next data line of the current record, which must exist and be a
   // full 80 columns wide.  Data lines begin with a blank or a sign; a line
   // that begins otherwise is the next record's name or an END line.
-  const Line* NextDataLine(const Line& count_line, const std::string& name, const char* what) {
+  const Line* NextDataLine(const Line& count_line, std::string_view name, const char* what) {
     const Line* l = NextContent();
     if (l == nullptr || (l->text.front() != ' ' && l->text.front() != '-')) {
       std::string why = std::string(what) == "formula"
                             ? std::string()
                             : std::string(": the interval count runs past the end of the record");
-      Fail(count_line.number, "record " + name + " has no " + what + " line" + why);
+      Fail(count_line.number, "record " + std::string(name) + " has no " + what + " line" + why);
       return nullptr;
     }
     if (l->text.size() < kDataWidth) {
@@ -218,22 +314,24 @@ class Reader {
   }
 
   bool Record(const Line& name_line, bool reactant_only) {
-    Phase p;
-    p.line = name_line.number;
-    p.reactant_only = reactant_only;
     std::string_view name_field =
         name_line.text.substr(0, std::min<std::size_t>(18, name_line.text.size()));
     if (name_field.front() == ' ') {
       return Fail(name_line.number, "a species name must start in column 1");
     }
-    p.name = std::string(Trim(name_field));
-    const Line* l2 = NextDataLine(name_line, p.name, "formula");
+    const std::string_view name = Trim(name_field);
+    const Line* l2 = NextDataLine(name_line, name, "formula");
     if (l2 == nullptr) return false;
     int count = 0;
     if (!ParseInt(Columns(l2->text, 1, 2), &count) || count < 0 || count > 9) {
       return Fail(l2->number, "bad interval count in columns 1-2: \"" +
                                   std::string(Trim(Columns(l2->text, 1, 2))) + "\"");
     }
+    if (wanted_ && !WantedSymbols(*l2)) return Skip(count);
+    Phase p;
+    p.line = name_line.number;
+    p.reactant_only = reactant_only;
+    p.name = std::string(name);
     for (int k = 0; k < 5; ++k) {
       std::size_t col = 11 + 8 * static_cast<std::size_t>(k);
       std::string_view symbol = Trim(Columns(l2->text, col, col + 1));
@@ -247,6 +345,9 @@ class Reader {
       if (amount != 0) p.composition.push_back({std::string(symbol), amount});
     }
     if (p.composition.empty()) return Fail(l2->number, "record " + p.name + " has no elements");
+    if (wanted_ && std::find(wanted_->keys.begin(), wanted_->keys.end(), KeyOf(p.composition)) ==
+                       wanted_->keys.end())
+      return Skip(count);
     double flag = 0;
     if (!Number(*l2, 51, 52, "phase", &flag)) return false;
     p.condensed = flag != 0;
@@ -312,6 +413,36 @@ class Reader {
     return Add(std::move(p));
   }
 
+  // Whether a formula line names every symbol of some wanted composition:
+  // a record that lacks one cannot have it (amounts not looked at yet; a
+  // symbol given with amount 0 is no element of the record).
+  bool WantedSymbols(const Line& l2) const {
+    // Unused slots sort last.
+    std::array<std::uint16_t, 5> symbols;
+    symbols.fill(0xFFFF);
+    std::size_t n = 0;
+    for (int k = 0; k < 5; ++k) {
+      std::size_t col = 11 + 8 * static_cast<std::size_t>(k);
+      std::string_view symbol = Trim(Columns(l2.text, col, col + 1));
+      if (!symbol.empty()) symbols[n++] = SymbolCode(symbol);
+    }
+    std::sort(symbols.begin(), symbols.end());
+    for (const std::vector<std::uint16_t>& w : wanted_->symbols) {
+      if (std::includes(symbols.begin(), symbols.begin() + n, w.begin(), w.end())) return true;
+    }
+    return false;
+  }
+
+  // Steps over the rest of a record a partial read does not keep, by its
+  // interval count and unchecked.
+  bool Skip(int count) {
+    const int lines = count == 0 ? 1 : 3 * count;
+    int k = 0;
+    while (k < lines && NextContent() != nullptr) ++k;
+    skipped_ = true;
+    return true;
+  }
+
   bool SkipCoefficients(const Line& count_line, const std::string& name) {
     for (int j = 0; j < 2; ++j) {
       if (NextDataLine(count_line, name, "coefficient") == nullptr) return false;
@@ -322,7 +453,10 @@ class Reader {
   // A record named like the one just before it continues that phase above
   // its range (Fe(a) below and above the magnetic transition).
   bool Add(Phase p) {
-    if (!db_.phases.empty()) {
+    // Only the record just before continues: not one a partial read stepped over.
+    const bool follows = !skipped_;
+    skipped_ = false;
+    if (follows && !db_.phases.empty()) {
       Phase& last = db_.phases.back();
       if (last.name == p.name && last.condensed == p.condensed && !last.intervals.empty() &&
           !p.intervals.empty()) {
@@ -375,8 +509,26 @@ class Reader {
     }
   }
 
-  std::vector<Line> lines_;
-  std::size_t next_ = 0;
+  struct Held {
+    Line line;
+    std::string copy;
+  };
+
+  std::string_view text_;
+  const platform::File* file_ = nullptr;
+  std::uint64_t size_ = 0;    // of the file when opened
+  std::uint64_t offset_ = 0;  // read so far
+  const std::string* path_ = nullptr;
+  std::vector<char> block_;
+  std::size_t blockEnd_ = 0;
+  bool atEnd_ = false;
+  std::optional<std::string> ioError_;
+  std::size_t pos_ = 0;  // in the text or the block
+  int number_ = 0;
+  std::array<Held, 8> held_{};
+  std::size_t heldNext_ = 0;
+  const Wanted* wanted_ = nullptr;
+  bool skipped_ = false;
   Database db_;
   ReadError error_;
 };
@@ -402,19 +554,27 @@ ReadResult ReadDatabase(std::string_view text) {
   return Reader(text).Run();
 }
 
-ReadResult ReadDatabaseFile(const std::string& path) {
-  std::vector<std::uint8_t> bytes;
-  platform::IoStatus st = platform::ReadWholeFile(path, &bytes);
-  if (!st.ok()) {
+ReadResult ReadDatabase(std::string_view text,
+                        const std::vector<std::vector<ElementAmount>>& compositions) {
+  const Wanted wanted = WantedOf(compositions);
+  return Reader(text, &wanted).Run();
+}
+
+ReadResult ReadDatabaseFile(const std::string& path,
+                            const std::vector<std::vector<ElementAmount>>* compositions) {
+  auto refused = [&](const platform::IoStatus& st) {
     ReadResult r;
-    // Named as the data file's refusals name it: the kind of a name that is
-    // no file (a FIFO, a directory) or the system's reason.
-    const bool opening = std::string_view(st.what) == "opening";
-    r.error = ReadError{0, std::string(opening ? "Could not open file " : "Could not read file ") +
-                               path + ": " + platform::ReasonText(st)};
+    r.error = ReadError{0, UnreadableText(st, path)};
     return r;
-  }
-  return ReadDatabase(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  };
+  platform::File file;
+  std::uint64_t size = 0;
+  if (platform::IoStatus st = platform::OpenFile(path, platform::OpenMode::kRead, &file); !st)
+    return refused(st);
+  if (platform::IoStatus st = file.Size(&size); !st) return refused(st);
+  if (compositions == nullptr) return Reader(file, size, path, nullptr).Run();
+  const Wanted wanted = WantedOf(*compositions);
+  return Reader(file, size, path, &wanted).Run();
 }
 
 const Interval* IntervalAt(const Phase& phase, double t) {

@@ -117,8 +117,15 @@ struct ReadResult {
 // whose interval count runs past the end of the data, an interval that goes
 // backwards or leaves a gap, and a file without its "thermo" section.
 ReadResult ReadDatabase(std::string_view text);
-// The same for a file; a file that cannot be read is refused at line 0.
-ReadResult ReadDatabaseFile(const std::string& path);
+// Only the records of the given compositions (compared as FindFamily
+// does), for a run that needs a few families: the other records are stepped
+// over by their interval count, unchecked.  The kept records, their
+// families and gases are those a whole read gives.
+ReadResult ReadDatabase(std::string_view text,
+                        const std::vector<std::vector<ElementAmount>>& compositions);
+// Either for a file; a file that cannot be read is refused at line 0.
+ReadResult ReadDatabaseFile(const std::string& path,
+                            const std::vector<std::vector<ElementAmount>>* compositions = nullptr);
 
 // The interval that applies at T: the one holding T, below the range the
 // first, above it the last (the polynomial extrapolated).  A phase without

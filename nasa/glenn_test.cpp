@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "nasa/database_file.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -215,6 +222,118 @@ TEST(NasaGlenn, RefusesAMalformedFileWithTheLine) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error->line, c.line);
     EXPECT_NE(r.error->message.find(c.message_part), std::string::npos) << r.error->message;
+    EXPECT_TRUE(r.database.phases.empty());
+  }
+}
+
+// What a family is, by the names and figures a whole read gives it.
+std::string Describe(const nasa::Database& db, const nasa::Family& f) {
+  std::string out;
+  for (std::size_t i : f.phases) {
+    const nasa::Phase& p = db.phases[i];
+    out += p.name + " line " + std::to_string(p.line) + " intervals " +
+           std::to_string(p.intervals.size()) + " to " + std::to_string(p.t_high()) + "; ";
+  }
+  for (const nasa::Transition& t : f.transitions)
+    out +=
+        "at " + std::to_string(t.temperature) + " step " + std::to_string(t.enthalpy_step) + "; ";
+  out += f.gas ? "gas " + db.phases[*f.gas].name : std::string("no gas");
+  const auto boiling = nasa::BoilingPoint(db, f);
+  out += boiling ? " boils " + std::to_string(*boiling) : std::string(" no boiling");
+  return out;
+}
+
+TEST(NasaGlenn, PartialReadGivesEachFamilyAsTheWholeReadDoes) {
+  std::ifstream in(PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  const nasa::Database& whole = Shipped();
+  for (const nasa::Family& f : whole.families) {
+    const nasa::ReadResult part = nasa::ReadDatabase(text, {f.composition});
+    ASSERT_TRUE(part.ok()) << part.error->message;
+    ASSERT_EQ(part.database.families.size(), 1u) << Describe(whole, f);
+    EXPECT_EQ(Describe(part.database, part.database.families[0]), Describe(whole, f));
+  }
+  // Several at once, as the products of a reaction, in any case and order;
+  // a composition the file lacks keeps nothing.
+  const std::vector<std::vector<nasa::ElementAmount>> products = {
+      {{"Ti", 1}, {"B", 2}}, {{"o", 3}, {"AL", 2}}, {{"Fe", 1}}, {{"Xx", 1}}};
+  // From the text and from the file, read a block at a time.
+  for (const nasa::ReadResult& part :
+       {nasa::ReadDatabase(text, products),
+        nasa::ReadDatabaseFile(PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp", &products)}) {
+    ASSERT_TRUE(part.ok());
+    ASSERT_EQ(part.database.families.size(), 3u);
+    for (const nasa::Family& f : part.database.families)
+      EXPECT_EQ(Describe(part.database, f), Describe(whole, *whole.FindFamily(f.composition)));
+  }
+  // The file's first call for a calculation reads its products only, the
+  // next one (a run of many) the whole file.
+  nasa::DatabaseFile file(PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp");
+  std::string message;
+  const nasa::Database* first = file.GetFor(products, message);
+  ASSERT_NE(first, nullptr) << message;
+  EXPECT_EQ(first->families.size(), 3u);
+  const nasa::Database* next = file.GetFor(products, message);
+  ASSERT_NE(next, nullptr) << message;
+  EXPECT_EQ(next->families.size(), whole.families.size());
+  EXPECT_EQ(file.Get(message), next);
+  EXPECT_EQ(first->families.size(), 3u);  // still there for whoever holds it
+  EXPECT_TRUE(nasa::ReadDatabase(text, {}).database.phases.empty());
+}
+
+TEST(NasaGlenn, PartialReadChecksOnlyTheRecordsItKeeps) {
+  auto replace = [](std::string s, std::size_t col, std::string_view with) {
+    s.replace(col - 1, with.size(), with);
+    return s;
+  };
+  const std::string fe = kName + kFormula + kRange + kCoef1 + kCoef2;
+  // The same record as nickel, and as a broken one of nickel.
+  const std::string ni =
+      "Ni(L)" + kName.substr(5) + replace(kFormula, 11, "NI") + kRange + kCoef1 + kCoef2;
+  const std::string badNi = "Ni(L)" + kName.substr(5) + replace(kFormula, 11, "NI") + kRange +
+                            replace(kCoef1, 36, "5.53x") + kCoef2;
+  const std::vector<std::vector<nasa::ElementAmount>> iron = {{{"Fe", 1}}};
+  {
+    const nasa::ReadResult r = nasa::ReadDatabase(kHead + badNi + fe + kTail, iron);
+    ASSERT_TRUE(r.ok()) << r.error->message;
+    ASSERT_EQ(r.database.phases.size(), 1u);
+    EXPECT_EQ(r.database.phases[0].name, "Fe(L)");
+    EXPECT_EQ(r.database.phases[0].line, 9);
+  }
+  {
+    const nasa::ReadResult r = nasa::ReadDatabase(kHead + fe + badNi + kTail, {{{"Ni", 1}}});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error->line, 12);
+    EXPECT_NE(r.error->message.find("bad number"), std::string::npos) << r.error->message;
+  }
+  {
+    // Two records of one name continue one phase only when they follow
+    // each other: not across a record the partial read stepped over.
+    const std::string second = kName + kFormula +
+                               replace(replace(kRange, 1, "   6000.000"), 12, "   7000.000") +
+                               kCoef1 + kCoef2;
+    EXPECT_EQ(nasa::ReadDatabase(kHead + fe + second + kTail, iron).database.phases.size(), 1u);
+    const nasa::ReadResult apart = nasa::ReadDatabase(kHead + fe + ni + second + kTail, iron);
+    ASSERT_TRUE(apart.ok()) << apart.error->message;
+    EXPECT_EQ(apart.database.phases.size(), 2u);
+    EXPECT_EQ(nasa::ReadDatabase(kHead + fe + ni + second + kTail).database.phases.size(), 3u);
+  }
+}
+
+TEST(NasaGlenn, AFileThatFailsPartWayIsRefusedAsUnreadable) {
+  const std::vector<std::vector<nasa::ElementAmount>> iron = {{{"Fe", 1}}};
+  for (const auto* compositions : {static_cast<decltype(&iron)>(nullptr), &iron}) {
+    SCOPED_TRACE(compositions ? "partial" : "whole");
+    platform::FaultPlan plan;
+    plan.FailNth(platform::FileOp::kRead, 3, EIO);  // a block in the middle
+    platform::ScopedFaultPlan scope(plan);
+    const nasa::ReadResult r =
+        nasa::ReadDatabaseFile(PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp", compositions);
+    EXPECT_EQ(plan.failures(), 1);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error->line, 0);
+    EXPECT_NE(r.error->message.find("thermo.inp"), std::string::npos) << r.error->message;
     EXPECT_TRUE(r.database.phases.empty());
   }
 }
