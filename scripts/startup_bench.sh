@@ -12,6 +12,8 @@ rounds=${2:-20}
 runs=${3:-20}
 limit=${4:-2}
 [ -x "$pyroma" ] || { echo "no program at $pyroma (build first: scripts/setup.sh build)" >&2; exit 2; }
+# The rounds run in a scratch folder: a relative name must still find the program.
+pyroma=$(cd "$(dirname "$pyroma")" && pwd)/$(basename "$pyroma")
 work=$(mktemp -d "${TMPDIR:-/tmp}/pyroma-startup.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$pyroma" db import "$root/data/thermo.csv" "$work/THERMO.TRD" >/dev/null
