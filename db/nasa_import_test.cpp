@@ -59,8 +59,7 @@ TEST(NasaImport, HeatAtTheMeltingPointHoldsEverySolidStep) {
   const nasa::ReadResult read = nasa::ReadDatabase(TwoSolidsAndLiquid());
   ASSERT_TRUE(read.ok()) << read.error->line << ": " << read.error->message;
   ASSERT_EQ(read.database.families.size(), 1u);
-  const db::ImportedRecord imported =
-      db::ImportFamily(read.database, read.database.families[0]);
+  const db::ImportedRecord imported = db::ImportFamily(read.database, read.database.families[0]);
   ASSERT_TRUE(imported.record.has_value()) << imported.report.note;
   const db::ThermoRecord& r = *imported.record;
   EXPECT_EQ(r.formula, "NiAl");
