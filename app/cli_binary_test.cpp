@@ -167,7 +167,47 @@ TEST_F(CliBinaryTest, ADashNamesTheStandardOutput) {
   Outcome series = Run({"series", "heat", "--csv", "-", kDemo});
   EXPECT_EQ(series.code, 0) << series.err;
   EXPECT_TRUE(series.out.starts_with("point,temperature_K,heat_kcal\n")) << series.out;
+  // The picture too, when nothing else goes there.
+  Outcome picture = Run({"series", "heat", "--csv", "c.csv", "--png", "-", kDemo});
+  EXPECT_EQ(picture.code, 0) << picture.err;
+  ASSERT_EQ(Run({"series", "heat", "--csv", "c.csv", "--png", "p.png", kDemo}).code, 0);
+  EXPECT_TRUE(picture.out.starts_with("\x89PNG"));
+  EXPECT_TRUE(picture.out == ReadFile(dir_ / "p.png"));
+  for (const std::vector<std::string>& shared :
+       {std::vector<std::string>{"series", "heat", "--png", "-", kDemo},
+        {"series", "heat", "--csv", "-", "--png", "-", kDemo},
+        {"series", "heat", "--json", "--csv", "c.csv", "--png", "-", kDemo}}) {
+    Outcome refused = Run(shared);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.starts_with("pyroma: --png - needs the standard output"))
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+  }
   EXPECT_FALSE(fs::exists(dir_ / "-"));
+}
+
+// Every output named as a FIFO that nobody reads is refused at once, not
+// waited for; the bound only tells a refusal from a hang.
+TEST_F(CliBinaryTest, OutputsIntoAFifoWithoutAReaderAnswerAtOnce) {
+  fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  const std::vector<std::string> commands[] = {
+      {"db", "export", "--csv", "pipe"},
+      {"db", "import", "--force", TestData("sample.csv").string(), "pipe"},
+      {"series", "heat", "--csv", "pipe", kDemo},
+      {"series", "heat", "--csv", "c.csv", "--png", "pipe", kDemo},
+      {"db", "import-nasa", "--file", PYROMA_NASA_FILE, "--species", "Fe", "--report", "pipe",
+       "OUT.TRD"},
+  };
+  answerBound_ = std::chrono::seconds(1);
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2] + " " + args[3]);
+    Outcome o = Run(args);
+    ASSERT_NE(o.code, -1) << "no answer";
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("(No such device or address): opening pipe"), std::string::npos) << o.err;
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+  }
 }
 
 // pyroma ... | head: the reader goes away after a few bytes; the command ends

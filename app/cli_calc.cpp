@@ -423,6 +423,12 @@ int RunCalc(const CalcOptions& o, Streams io) {
 }
 
 int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
+  if (o.pngFile == "-" && (o.calc.json || IsStandardOutput(o.csvFile))) {
+    io.err << "pyroma: --png - needs the standard output for the picture alone: give the CSV a "
+              "file with --csv FILE"
+           << (o.calc.json ? ", and no --json" : "") << "\n";
+    return kExitBadInput;
+  }
   const core::Settings settings = CommandSettings(o.calc);
   SpeciesSource species(settings, o.calc.nasaFile);
   CalcOutcome prepared;
@@ -519,10 +525,12 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
       return kExitBadInput;
     }
     std::string error;
-    if (!WritePlotPicture(plot, o.pngFile, error)) {
-      io.err << "pyroma: " << error << "\n";
+    const std::string png = PlotPicture(plot, error);
+    if (png.empty()) {
+      io.err << "pyroma: cannot write " << o.pngFile << ": " << error << "\n";
       return kExitIoError;
     }
+    if (!WriteOutput(o.pngFile, png, io)) return kExitIoError;
   }
   return kExitResult;
 }

@@ -4,8 +4,8 @@
 
 namespace app::cli {
 
-bool WritePlotPicture(const calc::PlotData& plot, const std::string& path, std::string& error) {
-  return plot::WritePlotPng(plot, path, error);
+std::string PlotPicture(const calc::PlotData& plot, std::string& error) {
+  return plot::PlotPng(plot, error);
 }
 
 }  // namespace app::cli

@@ -10,7 +10,7 @@
 
 namespace app::cli {
 
-// False with error set when the picture cannot be drawn or written.
-bool WritePlotPicture(const calc::PlotData& plot, const std::string& path, std::string& error);
+// The PNG file's bytes; empty with error set when the picture cannot be drawn.
+std::string PlotPicture(const calc::PlotData& plot, std::string& error);
 
 }  // namespace app::cli

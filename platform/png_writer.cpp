@@ -4,6 +4,9 @@
 #include <png.h>
 
 #include <cstring>
+#include <span>
+
+#include "platform/file_io.h"
 
 namespace platform {
 namespace {
@@ -71,32 +74,9 @@ RgbImage ToRgb(const Raster& raster) {
   return img;
 }
 
-bool WriteRgbPng(const RgbImage& image, const std::string& path, std::string& error) {
-  std::string why;
-  const PngApi* api = Png(why);
-  if (!api) {
-    error = "cannot write " + path + ": " + why;
-    return false;
-  }
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  if (!api->writeToFile(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr)) {
-    error = "cannot write " + path + ": " + png.message;
-    api->free(&png);
-    return false;
-  }
-  return true;
-}
-
-std::string EncodePng(const Raster& raster) {
-  std::string why;
-  const PngApi* api = Png(why);
+std::string EncodeRgbPng(const RgbImage& image, std::string& error) {
+  const PngApi* api = Png(error);
   if (!api) return {};
-  const RgbImage image = ToRgb(raster);
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -105,17 +85,40 @@ std::string EncodePng(const Raster& raster) {
   png.format = PNG_FORMAT_RGB;
   // First the size, then the bytes.
   png_alloc_size_t size = 0;
-  if (!api->writeToMemory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
-    api->free(&png);
-    return {};
+  std::string out;
+  if (api->writeToMemory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
+    out.resize(size);
+    if (api->writeToMemory(&png, out.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
+      out.resize(size);
+      return out;
+    }
   }
-  std::string out(size, '\0');
-  if (!api->writeToMemory(&png, out.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
-    api->free(&png);
-    return {};
+  error = png.message;
+  api->free(&png);
+  return {};
+}
+
+bool WriteRgbPng(const RgbImage& image, const std::string& path, std::string& error) {
+  std::string why;
+  const std::string bytes = EncodeRgbPng(image, why);
+  if (bytes.empty()) {
+    error = "cannot write " + path + ": " + why;
+    return false;
   }
-  out.resize(size);
-  return out;
+  // Through the file layer like every output: a FIFO without a reader is
+  // refused instead of waited for, and a full disk leaves the old picture.
+  const IoStatus s = ReplaceFile(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!s) {
+    error = "cannot write " + path + ": " + ReasonText(s);
+    return false;
+  }
+  return true;
+}
+
+std::string EncodePng(const Raster& raster) {
+  std::string unused;
+  return EncodeRgbPng(ToRgb(raster), unused);
 }
 
 bool WritePng(const Raster& raster, const std::string& path, std::string& error) {

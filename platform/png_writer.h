@@ -25,6 +25,8 @@ struct RgbImage {
   std::vector<std::uint8_t> rgb;
 };
 bool WriteRgbPng(const RgbImage& image, const std::string& path, std::string& error);
+// The bytes of the PNG file; empty with the reason in error when libpng fails.
+std::string EncodeRgbPng(const RgbImage& image, std::string& error);
 bool ReadPng(const std::string& path, RgbImage& image, std::string& error);
 // The raster as the bytes of an 8-bit RGB PNG file (for terminals that take
 // pictures as PNG); empty when libpng fails.

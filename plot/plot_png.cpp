@@ -10,4 +10,9 @@ bool WritePlotPng(const calc::PlotData& data, const std::string& path, std::stri
   return platform::WritePng(DrawFirstPlot(data), path, error);
 }
 
+std::string PlotPng(const calc::PlotData& data, std::string& error) {
+  if (!PlotDataUsable(data, error)) return {};
+  return platform::EncodeRgbPng(platform::ToRgb(DrawFirstPlot(data)), error);
+}
+
 }  // namespace plot

@@ -11,5 +11,7 @@ namespace plot {
 // False with the reason in error when the series has fewer than two points
 // or the file cannot be written.
 bool WritePlotPng(const calc::PlotData& data, const std::string& path, std::string& error);
+// The same picture as the bytes of a PNG file; empty with the reason in error.
+std::string PlotPng(const calc::PlotData& data, std::string& error);
 
 }  // namespace plot
