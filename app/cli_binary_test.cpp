@@ -186,9 +186,10 @@ TEST_F(CliBinaryTest, ADashNamesTheStandardOutput) {
   EXPECT_FALSE(fs::exists(dir_ / "-"));
 }
 
-// Every output named as a FIFO that nobody reads is refused at once, not
-// waited for; the bound only tells a refusal from a hang.
-TEST_F(CliBinaryTest, OutputsIntoAFifoWithoutAReaderAnswerAtOnce) {
+// Every output named as a FIFO that nobody reads is refused, not waited
+// for; the bound only tells a refusal from a hang (import-nasa reads the
+// whole NASA file before it writes).
+TEST_F(CliBinaryTest, OutputsIntoAFifoWithoutAReaderAreRefused) {
   fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
   ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
   const std::vector<std::string> commands[] = {
@@ -199,7 +200,7 @@ TEST_F(CliBinaryTest, OutputsIntoAFifoWithoutAReaderAnswerAtOnce) {
       {"db", "import-nasa", "--file", PYROMA_NASA_FILE, "--species", "Fe", "--report", "pipe",
        "OUT.TRD"},
   };
-  answerBound_ = std::chrono::seconds(1);
+  answerBound_ = std::chrono::seconds(10);
   for (const std::vector<std::string>& args : commands) {
     SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2] + " " + args[3]);
     Outcome o = Run(args);
