@@ -1,5 +1,7 @@
 #include "db/file_rewrite.h"
 
+#include <cerrno>
+
 #include "db/thermo_record.h"
 
 namespace db {
@@ -12,6 +14,18 @@ int& DialogWriterWaitMs() {
 platform::IoStatus DataFileWriter::Begin(std::string_view dataFile, int waitMs) {
   path_ = std::string(dataFile);
   bytes_.clear();
+  platform::IoStatus s = platform::LockFileExclusive(dataFile, waitMs, &lock_);
+  if (s.err != ENOENT) return s;
+  // Gone since the index was loaded: created empty, as the index load does,
+  // so that a new record has a file to go to (never cut: another program
+  // may create it first).
+  platform::File created;
+  if (platform::IoStatus c =
+          platform::OpenFile(dataFile, platform::OpenMode::kOpenOrCreate, &created);
+      !c) {
+    return c.err == platform::kNotRegularFile ? c : platform::IoStatus::Fail(c.err, "creating");
+  }
+  created = platform::File();
   return platform::LockFileExclusive(dataFile, waitMs, &lock_);
 }
 

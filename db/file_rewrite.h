@@ -36,6 +36,7 @@ int& DialogWriterWaitMs();
 class DataFileWriter {
  public:
   // Takes the lock; EWOULDBLOCK when another program held it for waitMs.
+  // A missing data file is created empty first.
   platform::IoStatus Begin(std::string_view dataFile, int waitMs = kWriterWaitMs);
   // Reads the file as it is now, with its stamp.
   platform::IoStatus Read();

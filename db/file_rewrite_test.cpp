@@ -53,6 +53,20 @@ TEST_F(FileRewriteTest, ASecondWriterWaitsAMomentThenHearsTheFileIsBusy) {
   EXPECT_TRUE(second.Begin("D.TRD", 20));
 }
 
+// The data file went since the index was loaded: the writer creates it
+// empty, as the index load does, and names the step when it cannot.
+TEST_F(FileRewriteTest, AMissingDataFileIsCreatedEmptyForTheWriter) {
+  DataFileWriter w;
+  ASSERT_TRUE(w.Begin("D.TRD"));
+  ASSERT_TRUE(w.Read());
+  EXPECT_EQ(w.recordCount(), 0u);
+  EXPECT_EQ(FileBytes("D.TRD"), "");
+  w.End();
+  const platform::IoStatus s = w.Begin("no-such-dir/D.TRD");
+  EXPECT_EQ(s.err, ENOENT);
+  EXPECT_STREQ(s.what, "creating");
+}
+
 // A program that does not lock (a copy, an editor) writes the file between
 // the reading and the replace: the replace is refused and nothing is lost.
 TEST_F(FileRewriteTest, AReplaceAfterSomeoneElseWroteIsRefused) {

@@ -124,6 +124,19 @@ TEST_F(ConcurrentWriteTest, DeleteRemovesTheRecordNamedWhereverItIsNow) {
   }
 }
 
+// The index shown does not have it, the file as it is now does.
+TEST_F(ConcurrentWriteTest, DeleteFindsARecordAnotherProgramAdded) {
+  WriteTrd("THERMO.TRD", {Rec("TiN", 1), Rec("ZrC", 3)});
+  Load();
+  ReplacedBy({Rec("TiN", 1), Rec("TiC", 2), Rec("ZrC", 3)})();
+  keys.Text("TiC").Enter().Esc().Esc().Enter();
+  DeleteRecord(console, settings, index);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_TRUE(Showed("Record 2 (entry TiC) deleted"));
+  EXPECT_EQ(FormulasOf("THERMO.TRD"), (std::vector<std::string>{"TiN", "ZrC"}));
+  EXPECT_EQ(index.entries, (std::vector<std::string>{"TiN", "ZrC"}));
+}
+
 TEST_F(ConcurrentWriteTest, AnEditChangesOnlyTheRecordNamedAfterAnImportReorderedTheFile) {
   WriteTrd("THERMO.TRD", {Rec("ZrN", 50, 1), Rec("ZrC", 40, 2)});
   Load();

@@ -27,6 +27,8 @@ void DeleteRecord(ui::Console& c, core::Settings& settings, CompoundIndex& index
     const std::string& name = settings.dataFileName;
     const std::string backup = SiblingFileName(name, ".BAK");
     int k = FindCompound(index, wanted);
+    // Another program may have added it since the index was loaded.
+    if (k == 0 && RefreshCompoundIndex(settings, index)) k = FindCompound(index, wanted);
     bool toldChanged = false, toldStray = false, deleted = false;
     while (k != 0) {
       DataFileWriter w;

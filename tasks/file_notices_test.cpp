@@ -3,6 +3,7 @@
 // or full disk, a quota, a size limit).  Every case checks the data file, the
 // backup and where the dialog comes back to.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -212,6 +213,19 @@ TEST_F(FileNoticesTest, WhatAUserCanMendIsToldAndChangesNothing) {
       }
     }
   }
+}
+
+// Another program removed the data file after the index was loaded: a new
+// record makes it again, with the one record.
+TEST_F(FileNoticesTest, ANewRecordGoesIntoADataFileRemovedMeanwhile) {
+  Start();
+  ASSERT_EQ(::unlink("THERMO.TRD"), 0);
+  keys.Enter().Mask(kNewTiB2).Esc();  // the notice that the file changed
+  EnterNewRecord(console, settings, index);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_TRUE(Showed("was changed by another program"));
+  EXPECT_EQ(FormulasOf("THERMO.TRD"), (std::vector<std::string>{"TiB2"}));
+  EXPECT_EQ(index.entries, (std::vector<std::string>{"TiB2"}));
 }
 
 // The listing into a file in a folder the user may not write: the reason,
