@@ -89,7 +89,8 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 // an existing entry that is not a directory.  In this order: the name as
 // typed when it is a file; the name in capitals with ".TRD" appended unless
 // it ends in ".trd" in any case; the typed name with ".trd" or ".TRD" added
-// when that is a file; otherwise the name in capitals (to be created).
+// when that is a file; otherwise the name in capitals (to be created).  The
+// capitals are the file's own name only, never the folders of its path.
 std::string DataFileNameFor(std::string_view typed,
                             const std::function<bool(const std::string&)>& isFile);
 

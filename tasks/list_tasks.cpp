@@ -140,8 +140,12 @@ std::string DataFileNameFor(std::string_view typed,
                             const std::function<bool(const std::string&)>& isFile) {
   const std::string asTyped(typed);
   if (isFile(asTyped)) return asTyped;
+  // Only the file's own name takes capitals: the folders on its way are
+  // named by the file system, and a folder "data" is no folder "DATA".
   std::string capitals = asTyped;
-  for (char& ch : capitals) ch = Capital(ch);
+  const std::size_t slash = capitals.rfind('/');
+  for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < capitals.size(); ++i)
+    capitals[i] = Capital(capitals[i]);
   constexpr std::string_view kExtension = ".TRD";
   if (capitals.ends_with(kExtension)) return capitals;
   capitals += kExtension;

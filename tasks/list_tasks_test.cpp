@@ -201,7 +201,9 @@ TEST_F(ChangeTest, MissingFileNotCreatedKeepsTheOldFile) {
 
 TEST(DataFileNameFor, Rows) {
   // The files of a case-keeping directory (a directory "folder" is no file).
-  const std::vector<std::string> files = {"THERMO.TRD", "mine.trd", "Data.TRD", "plain", "x.Trd"};
+  const std::vector<std::string> files = {"THERMO.TRD", "mine.trd", "Data.TRD",
+                                          "plain",      "x.Trd",    "/home/ann/data/THERMO.TRD",
+                                          "runs/B.TRD"};
   auto isFile = [&](const std::string& name) {
     return std::find(files.begin(), files.end(), name) != files.end();
   };
@@ -210,13 +212,23 @@ TEST(DataFileNameFor, Rows) {
     const char* name;
   };
   const Row rows[] = {
-      {"thermo", "THERMO.TRD"},                                // the rule of old
-      {"thermo.trd", "THERMO.TRD"},                            // never THERMO.TRD.TRD
-      {"THERMO.TRD", "THERMO.TRD"}, {"mine.trd", "mine.trd"},  // exists as typed
-      {"mine", "mine.trd"},                                    // as the prompt asks: no extension
-      {"Data", "Data.TRD"},         {"plain", "plain"},       {"x.Trd", "x.Trd"},
+      {"thermo", "THERMO.TRD"},      // the rule of old
+      {"thermo.trd", "THERMO.TRD"},  // never THERMO.TRD.TRD
+      {"THERMO.TRD", "THERMO.TRD"},
+      {"mine.trd", "mine.trd"},  // exists as typed
+      {"mine", "mine.trd"},      // as the prompt asks: no extension
+      {"Data", "Data.TRD"},
+      {"plain", "plain"},
+      {"x.Trd", "x.Trd"},
       {"new", "NEW.TRD"},  // to be created
-      {"new.trd", "NEW.TRD"},       {"folder", "FOLDER.TRD"}, {"sub/mine", "SUB/MINE.TRD"},
+      {"new.trd", "NEW.TRD"},
+      {"folder", "FOLDER.TRD"},
+      // A path: the folders keep their case, the file's name takes the rule.
+      {"sub/mine", "sub/MINE.TRD"},
+      {"/home/ann/data/thermo", "/home/ann/data/THERMO.TRD"},
+      {"/home/ann/data/new.trd", "/home/ann/data/NEW.TRD"},
+      {"runs/b", "runs/B.TRD"},
+      {"./x", "./X.TRD"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.typed);
@@ -250,6 +262,21 @@ TEST_F(ChangeTest, MissingFileCreatedOnY) {
   EXPECT_EQ(settings.dataFileName, "NEW.TRD");
   EXPECT_TRUE(index.entries.empty());
   EXPECT_EQ(std::filesystem::file_size("NEW.TRD"), 0u);
+  EXPECT_EQ(console.windows.count, 0);
+}
+
+TEST_F(ChangeTest, AFileInALowerCaseFolderIsFoundAndCreatedThere) {
+  std::filesystem::create_directory("runs");
+  WriteTrd("runs/TIC.TRD", {Rec("TiC")});
+  keys.Text("runs/tic").Enter();
+  ChangeDataFile(console, settings, index);
+  EXPECT_EQ(settings.dataFileName, "runs/TIC.TRD");
+  EXPECT_EQ(index.entries, (std::vector<std::string>{"TiC"}));
+  keys.Text("runs/new").Enter().Key('y');
+  ChangeDataFile(console, settings, index);
+  EXPECT_EQ(settings.dataFileName, "runs/NEW.TRD");
+  EXPECT_TRUE(index.entries.empty());
+  EXPECT_EQ(std::filesystem::file_size("runs/NEW.TRD"), 0u);
   EXPECT_EQ(console.windows.count, 0);
 }
 
