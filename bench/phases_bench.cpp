@@ -59,4 +59,19 @@ void BM_PhasesHeatSeries(benchmark::State& state) {
 }
 BENCHMARK(BM_PhasesHeatSeries)->Unit(benchmark::kMillisecond);
 
+// The initial-temperature series at its longest: 1024 preheats, 298.15 K in
+// steps of 5 K, each a calculation of its own.
+void BM_PhasesInitialSeries1024(benchmark::State& state) {
+  chem::EquationParse p = chem::ParseEquation("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe");
+  chem::FindDiluents(p.reaction);
+  const calc::CalcSettings settings;
+  const calc::InitialRange range{298.15, 298.15 + 1023 * 5.0, 5};
+  for (auto _ : state) {
+    calc::SeriesResult r =
+        calc::RunPhasesInitialSeries(p.reaction, Nasa(), nullptr, settings, range);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_PhasesInitialSeries1024)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -72,6 +72,15 @@ void AddPhasePieces(PhaseSpecies& s, const nasa::Phase& phase, double from, doub
   }
 }
 
+// Above the top of the phase's data, H rises with the heat capacity at the top.
+void AddTopPiece(PhaseSpecies& s, const nasa::Phase& phase, int index) {
+  const double top = phase.t_high();
+  if (s.pieces.empty() || !(top > s.pieces.back().from)) return;
+  const EnthalpyTerms& c = s.pieces.back().terms;
+  const double cp = EvaluateHeatCapacity(c, top);
+  s.pieces.push_back({top, {0, 0, cp, 0, 0, 0, 0, EvaluateEnthalpy(c, top) - cp * top}, index});
+}
+
 SpeciesPhase NasaPhaseName(const nasa::Phase& p) {
   if (!p.condensed) return {p.name + "(g)", PhaseState::kGas};
   return {p.name, p.liquid() ? PhaseState::kLiquid : PhaseState::kSolid};
@@ -82,7 +91,20 @@ PhaseSpecies SinglePhase(const std::string& formula, const nasa::Phase& p) {
   s.formula = formula;
   s.phases.push_back(NasaPhaseName(p));
   AddPhasePieces(s, p, 0, std::numeric_limits<double>::infinity(), 0);
+  AddTopPiece(s, p, 0);
   return s;
+}
+
+// The phase of the family stable at t0 (lowest G); outside every phase's
+// range the one whose transitions hold t0.
+const nasa::Phase& StableAt(const nasa::Database& db, const nasa::Family& family, double t0) {
+  std::optional<std::size_t> stable = nasa::StablePhase(db, family, t0);
+  if (!stable) {
+    std::size_t i = 0;
+    while (i < family.transitions.size() && family.transitions[i].temperature <= t0) ++i;
+    stable = family.phases[i];
+  }
+  return db.phases[*stable];
 }
 
 }  // namespace
@@ -157,9 +179,13 @@ std::optional<PhaseSpecies> NasaProduct(const nasa::Database& db, const std::str
     s.phases.push_back(NasaPhaseName(gas));
     s.transitions.push_back({*boiling, from, from + 1, step, TransitionKind::kBoils});
     AddPhasePieces(s, gas, *boiling, inf, from + 1);
+    AddTopPiece(s, gas, from + 1);
   } else {
-    s.notModelledAbove = db.phases[family->phases.back()].t_high();
+    const nasa::Phase& last = db.phases[family->phases.back()];
+    AddTopPiece(s, last, static_cast<int>(n) - 1);
+    s.notModelledAbove = last.t_high();
     if (boiling) s.notModelledAbove = std::min(s.notModelledAbove, *boiling);
+    s.decomposes = !element && !last.liquid();
   }
   return s;
 }
@@ -174,14 +200,9 @@ std::optional<PhaseSpecies> NasaReactant(const nasa::Database& db, const std::st
     if (gas == nullptr) return std::nullopt;
     return SinglePhase(formula, *gas);
   }
-  std::optional<std::size_t> stable = nasa::StablePhase(db, *family, t0);
-  if (!stable) {
-    // Outside every phase's range: the phase whose transitions hold t0.
-    std::size_t i = 0;
-    while (i < family->transitions.size() && family->transitions[i].temperature <= t0) ++i;
-    stable = family->phases[i];
-  }
-  return SinglePhase(formula, db.phases[*stable]);
+  PhaseSpecies s = SinglePhase(formula, StableAt(db, *family, t0));
+  s.family = family;
+  return s;
 }
 
 PhaseSpecies RecordSpecies(const std::string& formula, const chem::SpeciesData& d,
@@ -228,6 +249,34 @@ void MixProducts(PhaseReaction& data) {
   }
 }
 
+namespace {
+
+bool ReferenceGas(const PhaseSpecies& s) {
+  const std::optional<std::vector<nasa::ElementAmount>> composition = Composition(s.formula);
+  return composition && composition->size() == 1 &&
+         std::fabs(s.Enthalpy(nasa::kReferenceTemperature)) < 1;
+}
+
+// The reactants' H at T0, the heat of reaction and the products' sums; a
+// reaction that gives off no heat is refused.
+std::optional<CalcError> Balance(PhaseReaction& d, double joulePerUnit) {
+  d.reactantEnthalpy = 0;
+  for (std::size_t i = 0; i < d.reactants.size(); ++i)
+    d.reactantEnthalpy += d.reactantAmounts[i] * d.reactants[i].Enthalpy(d.t0);
+  double productsAtT0 = 0;
+  for (std::size_t i = 0; i < d.products.size(); ++i)
+    productsAtT0 += d.productAmounts[i] * d.products[i].Enthalpy(d.t0);
+  d.standardHeat = productsAtT0 - d.reactantEnthalpy;
+  if (!(d.standardHeat < 0)) {
+    return CalcError{CalcError::Kind::kNotExothermic, "", "",
+                     d.standardHeat / (1000 * joulePerUnit), 0};
+  }
+  MixProducts(d);
+  return std::nullopt;
+}
+
+}  // namespace
+
 PhaseAssembly AssemblePhaseReaction(const chem::Reaction& reaction, double t0,
                                     const nasa::Database& db, const RecordLookup& records,
                                     const CalcSettings& settings) {
@@ -238,11 +287,13 @@ PhaseAssembly AssemblePhaseReaction(const chem::Reaction& reaction, double t0,
   const double joulePerUnit = JoulePerUnit(settings);
   std::vector<std::string> missing;
   // The condensed family first; a composition the NASA data know only as a
-  // gas (W, N2) takes the data file's record when there is one, else the gas.
+  // gas (FeO, NiO) takes the data file's record when there is one, else the
+  // gas.  An element whose gas is its reference state (N2, O2) is that gas.
   auto find = [&](const std::string& formula, bool product) -> PhaseSpecies {
     std::optional<PhaseSpecies> s =
         product ? NasaProduct(db, formula) : NasaReactant(db, formula, t0);
-    if (s && s->phases.size() == 1 && s->phases[0].state == PhaseState::kGas && records) {
+    if (s && s->phases.size() == 1 && s->phases[0].state == PhaseState::kGas && records &&
+        !ReferenceGas(*s)) {
       std::optional<chem::SpeciesData> r = records->Find(formula);
       if (r && r->a + r->b + r->c + r->d >= 0.0001) return RecordSpecies(formula, *r, joulePerUnit);
     }
@@ -271,19 +322,21 @@ PhaseAssembly AssemblePhaseReaction(const chem::Reaction& reaction, double t0,
     out.error = CalcError{CalcError::Kind::kNoSpeciesData, names, "", 0, 0};
     return out;
   }
-  for (std::size_t i = 0; i < d.reactants.size(); ++i)
-    d.reactantEnthalpy += d.reactantAmounts[i] * d.reactants[i].Enthalpy(t0);
-  double productsAtT0 = 0;
-  for (std::size_t i = 0; i < d.products.size(); ++i)
-    productsAtT0 += d.productAmounts[i] * d.products[i].Enthalpy(t0);
-  d.standardHeat = productsAtT0 - d.reactantEnthalpy;
-  if (!(d.standardHeat < 0)) {
-    out.error = CalcError{CalcError::Kind::kNotExothermic, "", "",
-                          d.standardHeat / (1000 * joulePerUnit), 0};
-    return out;
-  }
-  MixProducts(d);
+  out.error = Balance(d, joulePerUnit);
   return out;
+}
+
+std::optional<CalcError> MoveInitialTemperature(PhaseReaction& d, double t0,
+                                                const nasa::Database& db,
+                                                const CalcSettings& settings) {
+  d.t0 = t0;
+  for (PhaseSpecies& s : d.reactants) {
+    if (s.family == nullptr) continue;
+    const nasa::Family* family = s.family;
+    s = SinglePhase(s.formula, StableAt(db, *family, t0));
+    s.family = family;
+  }
+  return Balance(d, JoulePerUnit(settings));
 }
 
 namespace {
@@ -386,6 +439,10 @@ PhaseSolve SolvePhases(const PhaseReaction& d, double target) {
   return out;
 }
 
+const char* NotModelledName(const PhaseSpecies& s) {
+  return s.decomposes ? "decomposition" : "vaporisation";
+}
+
 const char* TransitionVerb(TransitionKind kind) {
   switch (kind) {
     case TransitionKind::kMelts:
@@ -478,7 +535,7 @@ std::vector<std::string> PhaseResultLines(const PhaseReaction& d, const PhaseSol
   for (std::size_t i = 0; i < d.products.size() && i < solve.products.size(); ++i) {
     const PhaseSpecies& s = d.products[i];
     if (solve.products[i].notModelled) {
-      lines.push_back(" " + s.formula + " : vaporisation not modelled above " +
+      lines.push_back(" " + s.formula + " : " + NotModelledName(s) + " not modelled above " +
                       core::FixedText(s.notModelledAbove, 5, 0) + " K");
     }
   }

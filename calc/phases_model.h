@@ -8,7 +8,10 @@
 // liquid's data, that gas above the boiling point.  Reactants are taken in
 // the phase stable at T0 (a gas reactant from its gas record).  A species
 // the NASA data lack comes from the current data file's record: Cp from a,
-// b, c, d, one melting step of dHm at tm, no boiling.
+// b, c, d, one melting step of dHm at tm, no boiling.  Above the top of a
+// species' highest phase in the NASA data its heat capacity is held at the
+// top's value: the fits are not meant to be extrapolated (CrN's Cp falls
+// below zero by 6000 K).
 //
 // The balance is  sum n H(products, T) = sum n H(reactants, T0)  (the diluent
 // on both sides).  Every species' H is a chain of pieces, each a closed form
@@ -69,9 +72,14 @@ struct PhaseSpecies {
   // The NASA data's liquid-to-gas crossing, also where boiling is not taken.
   std::optional<double> boilingPoint;
   // Above this temperature the species' vaporisation or decomposition is not
-  // modelled (the top of the liquid's data, or where its own gas would be the
-  // more stable); 0: nothing left out.
+  // modelled (the top of its highest phase's data, or where its own gas would
+  // be the more stable); 0: nothing left out.  A compound whose data end in a
+  // solid decomposes there, anything else vaporises.
   double notModelledAbove = 0;
+  bool decomposes = false;
+  // A reactant's NASA family, whose stable phase a series over T0 takes at
+  // each point; nullptr for a record or a gas.
+  const nasa::Family* family = nullptr;
 
   double Enthalpy(double t) const;  // J/mol
   int PhaseAt(double t) const;
@@ -118,6 +126,12 @@ PhaseAssembly AssemblePhaseReaction(const chem::Reaction& reaction, double t0,
                                     const CalcSettings& settings);
 // Sums the products' pieces again (after a change of an amount).
 void MixProducts(PhaseReaction& data);
+// The same reaction from another initial temperature: each NASA reactant in
+// its stable phase there, the products as they are; refused like
+// AssemblePhaseReaction when the reaction gives off no heat there.
+std::optional<CalcError> MoveInitialTemperature(PhaseReaction& data, double t0,
+                                                const nasa::Database& db,
+                                                const CalcSettings& settings);
 
 struct ProductPhaseState {
   int phase = 0;  // at the result; on a plateau the phase it leaves
@@ -146,6 +160,8 @@ double SolvePhasesTemperature(const PhaseReaction& data, double target);
 // NNNN K" (the last row, which the window leaves unended).
 std::vector<std::string> PhaseResultLines(const PhaseReaction& data, const PhaseSolve& solve);
 
+// "vaporisation" or "decomposition": what is not modelled above notModelledAbove.
+const char* NotModelledName(const PhaseSpecies& s);
 // "boiled", "molten", "transformed"; "solid", "liquid", "gas".
 const char* TransitionVerb(TransitionKind kind);
 const char* PhaseStateName(PhaseState state);

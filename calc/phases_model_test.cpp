@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "calc/phases_series.h"
@@ -65,6 +66,42 @@ TEST(PhasesModel, AdiabaticTemperaturesMatchTheIndependentScript) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
     EXPECT_EQ(lines.back(), " Phases model -  Adiabatic temperature  " +
                                 std::to_string(std::lround(c.temperature)) + " K");
+  }
+}
+
+// Where a product's data end: above the top its heat capacity stays that of
+// the top (CrN's fit, taken further, turns down and sent the search past
+// 20000 K), and a compound that reaches the end of its data, or a liquid its
+// own gas crossing, is said not to be modelled there.  Figures of
+// scripts/phases_reference.py.
+TEST(PhasesModel, WhereTheDataEndTheHeatCapacityOfTheTopHoldsAndTheRowSaysSo) {
+  struct Case {
+    const char* equation;
+    double temperature;
+    const char* row;  // the not-modelled row, or nullptr for none
+  } cases[] = {
+      {"1 Cr + 0.5 N2 = 1 CrN", 2412.7894529850, nullptr},
+      {"3 Si + 2 N2 = 1 Si3N4", 4499.5349630190,
+       " Si3N4 : decomposition not modelled above  4000 K"},
+      {"2 Na + 1 Cl2 = 2 NaCl", 6053.3784055131, " NaCl : vaporisation not modelled above  1789 K"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.equation);
+    const PhaseAssembly a = Assemble(c.equation);
+    ASSERT_FALSE(a.error);
+    const PhaseSolve s = SolvePhases(a.data, a.data.reactantEnthalpy);
+    ASSERT_FALSE(s.error);
+    EXPECT_NEAR(s.temperature, c.temperature, 1e-6);
+    EXPECT_FALSE(s.plateau);
+    EXPECT_EQ(s.products[0].notModelled, c.row != nullptr);
+    const std::vector<std::string> lines = PhaseResultLines(a.data, s);
+    const std::size_t rows = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("not modelled") != std::string::npos;
+    });
+    EXPECT_EQ(rows, c.row != nullptr ? 1u : 0u);
+    if (c.row != nullptr) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.row), lines.end());
+    }
   }
 }
 
@@ -147,6 +184,36 @@ TEST(PhasesModel, ASpeciesTheNasaDataLackComesFromTheRecordAndIsNamedAsSuch) {
   EXPECT_EQ(PhaseResultLines(a.data, s).front(), " Species data : NASA Glenn; data file for TiSi2");
 }
 
+// A composition the NASA data know only as a gas: FeO's record stands for the
+// solid the NASA data lack, while O2, an element whose gas is its reference
+// state, is the NASA gas even where the data file holds it too.
+TEST(PhasesModel, AGasOnlyCompositionTakesTheRecordUnlessItIsAnElementsReferenceGas) {
+  struct Records final : chem::SpeciesLookup {
+    std::optional<chem::SpeciesData> Find(std::string_view f) const override {
+      chem::SpeciesData d;
+      if (f == "FeO") {
+        d.minusDHf = 65;
+        d.a = 12;
+        d.tm = 1650;
+        d.dHm = 7.5;
+        return d;
+      }
+      if (f == "O2") {
+        d.a = 7;
+        return d;
+      }
+      return std::nullopt;
+    }
+  } records;
+  const PhaseAssembly a = Assemble("2 Fe + 1 O2 = 2 FeO", &records);
+  ASSERT_FALSE(a.error);
+  EXPECT_EQ(a.data.reactants[0].origin, SpeciesOrigin::kNasa);
+  EXPECT_EQ(a.data.reactants[1].origin, SpeciesOrigin::kNasa);
+  EXPECT_EQ(a.data.reactants[1].phases[0].state, PhaseState::kGas);
+  EXPECT_EQ(a.data.products[0].origin, SpeciesOrigin::kDataFile);
+  EXPECT_NEAR(a.data.standardHeat, -2 * 65 * 4184.0, 1);
+}
+
 TEST(PhasesModel, EverySpeciesWithoutDataIsNamedInOneRefusal) {
   const PhaseAssembly a = Assemble("1 TiSi2 + 1 MoSi2 = 1 Ti + 1 Mo + 4 Si");
   ASSERT_TRUE(a.error);
@@ -211,6 +278,25 @@ TEST(PhasesSeries, PreheatingRaisesTheTemperatureUntilThePlateau) {
   for (int i = 0; i < r.stored; ++i) EXPECT_NEAR(r.plot.seriesX[i], 298.15 + 100 * i, 1e-9);
   // TiC melts at 3290 K: preheating moves the plateau's fraction, not T.
   for (int i = 1; i < r.stored; ++i) EXPECT_GE(r.plot.seriesT[i], r.plot.seriesT[i - 1]);
+}
+
+// Each point of the series over T0 is the single calculation from that T0,
+// aluminium molten from 933 K on and hematite past its Curie point included.
+TEST(PhasesSeries, EachPreheatIsTheCalculationFromThatInitialTemperature) {
+  const CalcSettings settings;
+  const char* thermite = "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe";
+  const InitialRange range{298.15, 1498.15, 100};
+  const SeriesResult r = RunPhasesInitialSeries(Parse(thermite), Nasa(), nullptr, settings, range);
+  ASSERT_FALSE(r.error);
+  ASSERT_EQ(r.stored, 13);
+  for (int i = 0; i < r.stored; ++i) {
+    const double t0 = 298.15 + 100 * i;
+    SCOPED_TRACE(t0);
+    const PhaseAssembly a = Assemble(thermite, nullptr, t0);
+    ASSERT_FALSE(a.error);
+    EXPECT_EQ(r.plot.seriesT[i], SolvePhases(a.data, a.data.reactantEnthalpy).temperature);
+  }
+  EXPECT_EQ(Assemble(thermite, nullptr, 998.15).data.reactants[0].phases[0].name, "AL(L)");
 }
 
 TEST(PhasesSeries, FillerSeriesFallsWithTheDiluent) {

@@ -127,11 +127,14 @@ SeriesResult RunPhasesInitialSeries(const chem::Reaction& reaction, const nasa::
                                     RecordLookup records, const CalcSettings& settings,
                                     const InitialRange& range, const PointCallback& onPoint) {
   SeriesResult r;
-  PhaseReaction first;
-  const int points = InitialRangePoints(range);
+  // The species are looked up once; each point takes the reactants' stable
+  // phases at its T0.
+  PhaseAssembly a = AssemblePhaseReaction(reaction, range.from, db, records, settings);
+  const PhaseReaction first = a.data;
+  const int points = a.error ? 1 : InitialRangePoints(range);
   for (int i = 0; i < points; ++i) {
     const double t0 = range.from + i * range.step;
-    PhaseAssembly a = AssemblePhaseReaction(reaction, t0, db, records, settings);
+    if (i > 0) a.error = MoveInitialTemperature(a.data, t0, db, settings);
     if (!a.error) {
       const PhaseSolve s = SolvePhases(a.data, a.data.reactantEnthalpy);
       a.error = s.error;
@@ -141,9 +144,7 @@ SeriesResult RunPhasesInitialSeries(const chem::Reaction& reaction, const nasa::
       r.error = a.error;
       break;
     }
-    if (i == 0) first = std::move(a.data);
   }
-  if (first.products.empty()) first.reaction = reaction;
   FillPlot(r, 3, "QRUN", first, settings);
   r.plot.initialTemperature = range.from;
   r.plot.xWord = "T0";

@@ -3,7 +3,9 @@
 straight from the NASA Glenn polynomials in thermo.inp, independently of the
 program: its own reader of the file, its own stable-phase rule (lowest G at
 each temperature among the condensed phases whose range holds it, and for an
-element its gas), and a bisection on the energy balance
+element its gas; a species known only as a gas is that gas; above the top of
+the highest phase's data the heat capacity of the top), and a bisection on
+the energy balance
     sum n H(products, T) = sum n H(reactants, 298.15 K).
 Prints, per case, the temperature at full precision, the transition the
 balance stops on (if any) and the fraction transformed there.
@@ -81,6 +83,12 @@ def H(ph, t):
                 a[4] * t ** 3 / 3 + a[5] * t ** 4 / 4 + a[6] * t ** 5 / 5 + b1)
 
 
+def Cp(ph, t):
+    _, _, a, _, _ = interval(ph, t)
+    return R * (a[0] / t ** 2 + a[1] / t + a[2] + a[3] * t + a[4] * t * t +
+                a[5] * t ** 3 + a[6] * t ** 4)
+
+
 def G(ph, t):
     _, _, a, _, b2 = interval(ph, t)
     s = R * (-a[0] / (2 * t * t) - a[1] / t + a[2] * math.log(t) + a[3] * t +
@@ -99,10 +107,12 @@ class Species:
     def __init__(self, db, comp, boils):
         self.cond = [p for p in db.values() if p["cond"] and p["comp"] == comp and p["iv"]]
         gas = [p for p in db.values() if not p["cond"] and p["comp"] == comp and p["iv"]]
-        self.gas = gas[0] if gas and boils else None
+        self.gas = gas[0] if gas and (boils or not self.cond) else None
         self.names = {id(p): n for n, p in db.items()}
 
     def stable(self, t):
+        if not self.cond:
+            return self.gas
         cands = [p for p in self.cond if holds(p, t)]
         if not cands:  # beyond the data: the highest phase, extrapolated
             cands = [max(self.cond, key=lambda p: p["iv"][-1][1])]
@@ -111,7 +121,11 @@ class Species:
         return min(cands, key=lambda p: G(p, t))
 
     def h(self, t):
-        return H(self.stable(t), t)
+        p = self.stable(t)
+        top = p["iv"][-1][1]
+        if t > top:
+            return H(p, top) + Cp(p, top) * (t - top)
+        return H(p, t)
 
 
 CASES = [
@@ -119,6 +133,12 @@ CASES = [
     ("1 Ti + 1 C = 1 TiC", [(1, {"TI": 1}), (1, {"C": 1})], [(1, {"TI": 1, "C": 1})]),
     ("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", [(2, {"AL": 1}), (1, {"FE": 2, "O": 3})],
      [(1, {"AL": 2, "O": 3}), (2, {"FE": 1})]),
+    # CrN's data end at 2500 K, where its fitted Cp turns down.
+    ("1 Cr + 0.5 N2 = 1 CrN", [(1, {"CR": 1}), (0.5, {"N": 2})], [(1, {"CR": 1, "N": 1})]),
+    # Si3N4 beyond the top of its data (4000 K).
+    ("3 Si + 2 N2 = 1 Si3N4", [(3, {"SI": 1}), (2, {"N": 2})], [(1, {"SI": 3, "N": 4})]),
+    # Liquid NaCl far above its own gas crossing (1789 K), not boiled.
+    ("2 Na + 1 Cl2 = 2 NaCl", [(2, {"NA": 1}), (1, {"CL": 2})], [(2, {"NA": 1, "CL": 1})]),
 ]
 
 
@@ -132,7 +152,7 @@ def main():
         def excess(t):
             return sum(n * s.h(t) for n, s in prods) - target
 
-        lo, hi = 300.0, 6000.0
+        lo, hi = 300.0, 20000.0
         for _ in range(200):
             mid = (lo + hi) / 2
             if excess(mid) > 0:
