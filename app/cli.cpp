@@ -64,8 +64,9 @@ void AddCalcOptions(CLI::App* sub, CalcOptions& o, std::vector<std::string>& wor
            if (!t0) throw CLI::ConversionError("--t0", std::vector<std::string>{text});
            o.t0 = *t0;
          },
-         "Initial temperature in K, a decimal number, 298 to 6000 (default 298.15); it is "
-         "rounded to whole kelvin, a half to the even neighbour, as in the dialog")
+         "Initial temperature in K, a decimal number, 298 to 6000 (default 298.15); the record "
+         "model rounds it to whole kelvin, a half to the even neighbour, as in the dialog, the "
+         "phases model takes it as given")
       ->type_name("K");
   sub->add_flag("--solid-model", o.solidModel,
                 "Solid model: the setting \"Strict use of cp(m)\" off (default: melting model)");
@@ -228,6 +229,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   if (initialCmd->parsed()) {
     initialOptions.calc.equation = JoinWords(initialWords);
+    if (!cli::ProgramText(initialOptions.calc.equation, "equation", err)) return kExitBadInput;
     return cli::RunSeries(cli::SeriesKind::kInitial, initialOptions, io);
   }
   if (weightCmd->parsed()) return cli::RunWeight(formulas, weightJson, io);

@@ -357,8 +357,10 @@ void AddPhasesJson(ordered_json& j, const CalcOptions& o, const core::Settings& 
       passed.push_back(TransitionJson(s, s.transitions[t]));
     p["transitionsPassed"] = std::move(passed);
     p["boilingPoint"] = s.boilingPoint ? Figure(*s.boilingPoint, "K") : ordered_json(nullptr);
-    p["vaporisationNotModelledAbove"] =
-        s.notModelledAbove > 0 ? Figure(s.notModelledAbove, "K") : ordered_json(nullptr);
+    const bool leftOut = s.notModelledAbove > 0;
+    p["notModelled"] = leftOut ? ordered_json(calc::NotModelledName(s)) : ordered_json(nullptr);
+    p["notModelledAbove"] = leftOut ? Figure(s.notModelledAbove, "K") : ordered_json(nullptr);
+    p["beyondModelledRange"] = st.notModelled;
     products.push_back(std::move(p));
   }
   j["products"] = std::move(products);
@@ -497,14 +499,22 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
       j["legend"] = r.plot.legendLines;
     }
     j["series"] = seriesName;
-    j["firstEstimate"] = Figure(r.firstEstimate, "K");
+    // The phases model makes no first estimate and no molten percentages:
+    // its legend names the transitions instead.
+    if (!settings.phasesModel) j["firstEstimate"] = Figure(r.firstEstimate, "K");
     if (kind == SeriesKind::kHeat) {  // the others compute no such point
       j["adiabaticTemperature"] = Figure(plot.adiabaticT, "K");
       j["adiabaticHeat"] = Figure(plot.adiabaticHeat, KiloUnit(settings));
-      j["moltenPercent"] = Figure(plot.moltenPercent, "%");
+      if (!settings.phasesModel) j["moltenPercent"] = Figure(plot.moltenPercent, "%");
     }
     ordered_json products = ordered_json::array();
     for (int k = 0; k < plot.productCount; ++k) {
+      if (settings.phasesModel) {
+        products.push_back(
+            ordered_json{{"formula", Utf8(plot.productFormula[k])},
+                         {"source", SourceName(prepared.phaseData.products[k].origin)}});
+        continue;
+      }
       products.push_back(ordered_json{{"formula", Utf8(plot.productFormula[k])},
                                       {"meltingTemperature", Figure(plot.productTm[k], "K")},
                                       {"legendPercent", Figure(plot.legendPercent[k], "%")}});

@@ -120,6 +120,9 @@ std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settin
   } else if (e.kind == calc::CalcError::Kind::kNoProductData && !text.rows.empty()) {
     text.rows.back() =
         " B) Name a data file with adequate data for " + e.formula + " with --data FILE";
+  } else if (e.kind == calc::CalcError::Kind::kNoSpeciesData && !text.rows.empty()) {
+    text.rows.back() = " B) Name a data file that holds " + e.formula + " with --data FILE";
+    text.rows.push_back(" C) Name a NASA Glenn file that holds them with --nasa FILE");
   }
   return ErrorWindowText(text);
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -601,6 +602,17 @@ TEST_F(CliTest, PhasesModelTakesWhatTheNasaDataLackFromTheDataFile) {
   EXPECT_EQ(missing.code, 1);
   EXPECT_TRUE(missing.err.starts_with("pyroma: No data for species\n")) << missing.err;
   EXPECT_NE(missing.err.find("MoSi2"), std::string::npos);
+  // Every species in neither source named at once, the ways out as options.
+  Outcome two = Calc("calc", "1 Ti + 3 Ge + 1 Hf = 1 TiGe + 1 HfGe2", {"--model", "phases"});
+  EXPECT_EQ(two.code, 1);
+  EXPECT_EQ(two.err,
+            "pyroma: No data for species\n"
+            " There were no data found for Hf, TiGe, HfGe2\n"
+            " (neither in the NASA data nor in the data file)\n"
+            " Your options are : \n"
+            " A) Enter another reaction\n"
+            " B) Name a data file that holds Hf, TiGe, HfGe2 with --data FILE\n"
+            " C) Name a NASA Glenn file that holds them with --nasa FILE\n");
   Outcome bad = Calc("calc", "1 Ti + 2 Si = 1 TiSi2", {"--model", "equilibrium"});
   EXPECT_EQ(bad.code, 1);
 }
@@ -664,20 +676,29 @@ std::set<std::string> ManualBoldWords() {
 TEST_F(CliTest, EveryJsonFieldIsInTheManual) {
   const std::set<std::string> documented = ManualBoldWords();
   std::set<std::string> fields;
-  auto collect = [&](const json& j) {
+  // Every key at every depth (a figure's value and unit too).
+  std::function<void(const json&)> collect = [&](const json& j) {
+    if (j.is_array()) {
+      for (const json& e : j) collect(e);
+      return;
+    }
+    if (!j.is_object()) return;
     for (const auto& [key, value] : j.items()) {
       fields.insert(key);
-      if (key == "products") {
-        for (const json& p : value) {
-          for (const auto& [k, v] : p.items()) fields.insert(k);
-        }
-      }
-      if (key == "x") fields.insert("name");
+      collect(value);
     }
   };
-  collect(json::parse(Calc("calc", kDemo, {"--json"}).out));
-  for (const char* series : {"heat", "filler"}) {
-    collect(json::parse(Calc(series, kDemo, {"--json"}).out));
+  const std::vector<std::string> t0Range = {"--to", "398.15", "--step", "50"};
+  for (const std::vector<std::string>& model :
+       {std::vector<std::string>{}, std::vector<std::string>{"--model", "phases"}}) {
+    std::vector<std::string> options = model;
+    options.push_back("--json");
+    collect(json::parse(Calc("calc", kDemo, options).out));
+    collect(json::parse(Calc("calc", "2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", options).out));
+    for (const char* series : {"heat", "filler"})
+      collect(json::parse(Calc(series, kDemo, options).out));
+    options.insert(options.end(), t0Range.begin(), t0Range.end());
+    collect(json::parse(Calc("t0", kDemo, options).out));
   }
   for (const json& w : json::parse(Run({"weight", "--json", "NaCl"}).out)) collect(w);
   for (const std::string& field : fields) {
@@ -861,6 +882,10 @@ TEST_F(CliTest, TextAtTheCommandLineIsUtf8BothWays) {
        {"weight", "Fe\u0416"},
        "pyroma: the formula Fe\u0416 holds \"\u0416\" (U+0416), a character outside the program's "
        "character set (CP437)\n"},
+      {"an equation with such a character, in every command that takes one",
+       {"series", "t0", "--data", Path("U.TRD"), "1 Ti + 1 C = 1 TiC\u0416"},
+       "pyroma: the equation holds \"\u0416\" (U+0416), a character outside the program's "
+       "character set (CP437)\n"},
       {"an equation the scanner refuses names the character as typed",
        {"calc", "--data", Path("U.TRD"), "1 \u00C4l = 1 Al"},
        "pyroma: Bad formula\n Cannot interpret chemical formula \u00C4l\n"
@@ -941,18 +966,27 @@ TEST_F(CliTest, TheManualsExampleIsWhatTheStarterDataGive) {
   const std::string starter = std::string(PYROMA_SOURCE_DIR) + "/data/thermo.csv";
   ASSERT_EQ(Run({"db", "import", starter, Path("THERMO.TRD")}).code, 0);
   std::istringstream manual(ReadFile(fs::path(PYROMA_SOURCE_DIR) / "docs" / "pyroma.1"));
-  const std::string prompt = "$ pyroma calc \"";
+  const std::string prompt = "$ pyroma calc ";
+  auto unescape = [](std::string line) {
+    for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+    return line;
+  };
   int examples = 0;
   for (std::string line; std::getline(manual, line);) {
     if (!line.starts_with(prompt)) continue;
-    const std::string equation = line.substr(prompt.size(), line.size() - prompt.size() - 1);
-    SCOPED_TRACE(equation);
+    // $ pyroma calc [OPTION...] "EQUATION"
+    const std::string command = unescape(line.substr(prompt.size()));
+    const std::size_t quote = command.find('"');
+    ASSERT_NE(quote, std::string::npos) << line;
+    const std::string equation = command.substr(quote + 1, command.size() - quote - 2);
+    SCOPED_TRACE(command);
+    std::vector<std::string> args = {"calc", "--data", Path("THERMO.TRD")};
+    std::istringstream options(command.substr(0, quote));
+    for (std::string option; options >> option;) args.push_back(option);
+    args.push_back(equation);
     std::string shown;
-    while (std::getline(manual, line) && line != ".fi") {
-      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
-      shown += line + "\n";
-    }
-    Outcome o = Run({"calc", "--data", Path("THERMO.TRD"), equation});
+    while (std::getline(manual, line) && line != ".fi") shown += unescape(line) + "\n";
+    Outcome o = Run(args);
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, shown);
     ++examples;
