@@ -243,26 +243,34 @@ class Reader {
     }
   }
 
-  // The next line that is not a comment or blank, or null at the end.
-  const Line* NextContent() {
-    std::string_view text;
+  // The next line that is not a comment or blank, its end cut off; false
+  // at the end.
+  bool NextContentText(std::string_view& text) {
     while (NextRawLine(text)) {
       ++number_;
       if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
       if (!text.empty() && text.front() == '!') continue;
-      if (text.find_first_not_of(" \t") == std::string_view::npos) continue;
-      // A record holds at most five lines at once, so a few slots keep
-      // every one it holds valid; a file's block is read over, so its lines
-      // are copied into their slot.
-      Held& h = held_[heldNext_++ % held_.size()];
-      if (file_ != nullptr) {
-        h.copy.assign(text);
-        text = h.copy;
-      }
-      h.line = Line{text, number_};
-      return &h.line;
+      if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }))
+        continue;
+      return true;
     }
-    return nullptr;
+    return false;
+  }
+
+  // The same as a line the caller may hold, or null at the end.
+  const Line* NextContent() {
+    std::string_view text;
+    if (!NextContentText(text)) return nullptr;
+    // A record holds at most five lines at once, so a few slots keep every
+    // one it holds valid; a file's block is read over, so its lines are
+    // copied into their slot.
+    Held& h = held_[heldNext_++ % held_.size()];
+    if (file_ != nullptr) {
+      h.copy.assign(text);
+      text = h.copy;
+    }
+    h.line = Line{text, number_};
+    return &h.line;
   }
 
   // The next data line of the current record, which must exist and be a
@@ -437,8 +445,9 @@ class Reader {
   // interval count and unchecked.
   bool Skip(int count) {
     const int lines = count == 0 ? 1 : 3 * count;
+    std::string_view unused;
     int k = 0;
-    while (k < lines && NextContent() != nullptr) ++k;
+    while (k < lines && NextContentText(unused)) ++k;
     skipped_ = true;
     return true;
   }
