@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "calc/heat_terms.h"
 
@@ -76,9 +77,12 @@ double WalkGrid(double v, double step, long n) {
 
 // A root of g (value and slope) by Newton's method, kept inside the bracket
 // once one is known; NaN when the balance gives no usable figure.  Only a
-// hint: the search checks every point it takes from it.
+// hint: the search checks every point it takes from it.  breaks are the
+// points where g may jump or bend (the melting points): Newton cannot cross
+// them, so a bracket around one is split there first, and a sign change
+// across the jump itself is the root (the heat runs out during the melt).
 template <class G>
-double FindRoot(const G& g, double from) {
+double FindRoot(const G& g, double from, std::span<const double> breaks = {}) {
   LD t = from;
   LD above = NAN, below = NAN;  // points where g > 0 and g < 0
   for (int i = 0; i < 40; ++i) {
@@ -91,7 +95,21 @@ double FindRoot(const G& g, double from) {
     if (!std::isnan(above) && !std::isnan(below)) {
       LD a = std::min(above, below), b = std::max(above, below);
       if (b - a < 0.25L) return static_cast<double>((a + b) / 2);
-      if (!(next > a && next < b)) next = (a + b) / 2;
+      if (!(next > a && next < b)) {
+        next = (a + b) / 2;
+        for (double tm : breaks) {
+          if (!(tm > a && tm < b)) continue;
+          LD unused = 0;
+          const LD left = nextafterl(tm, -INFINITY);
+          const LD vLeft = g(left, unused), vAt = g(tm, unused);
+          if (!std::isfinite(vLeft) || !std::isfinite(vAt)) return NAN;
+          if (vAt == 0 || (vLeft > 0) != (vAt > 0)) return tm;
+          // Both sides of the break alike: the root is on the far side.
+          const bool rootAbove = (vAt > 0) == (below > tm);
+          next = rootAbove ? static_cast<LD>(tm) : left;
+          break;
+        }
+      }
     } else if (!std::isfinite(next)) {
       return NAN;
     }
@@ -276,7 +294,9 @@ class MeltBalance {
       }
       return sum - hr;
     };
-    return FindRoot(g, from);
+    std::array<double, chem::kMaxTerms> breaks{};
+    for (int j = 0; j < pt_.count; ++j) breaks[j] = pt_.terms[pt_.meltOrder[j]].meltTemperature;
+    return FindRoot(g, from, std::span<const double>(breaks.data(), pt_.count));
   }
 
  private:

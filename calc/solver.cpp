@@ -1,6 +1,7 @@
 #include "calc/solver.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "calc/kelvin_search.h"
 #include "calc/search_failure.h"
@@ -20,9 +21,21 @@ CalcError ProductError(const CalcState& s, int k, const char* reason) {
   return ProductDataError(s.products.terms[k].formula, reason);
 }
 
+// The rows are appended in place, in one allocation: a single step writes
+// several, and temporaries would cost more than the arithmetic of the solve.
+constexpr std::size_t kRowCapacity = 80;
+
 std::string InitialIterationLine(double t, const ProductTerm& p) {
-  return " Initial iteration " + core::FixedText(t, 5, 0) + " K exceeds T(m) of " + p.formula +
-         " :" + core::FixedText(p.meltTemperature, 5, 0) + " K";
+  std::string row;
+  row.reserve(kRowCapacity);
+  row += " Initial iteration ";
+  core::AppendFixedText(row, t, 5, 0);
+  row += " K exceeds T(m) of ";
+  row += p.formula;
+  row += " :";
+  core::AppendFixedText(row, p.meltTemperature, 5, 0);
+  row += " K";
+  return row;
 }
 
 void NoteMeltReached(CalcState& s, int k) {
@@ -174,7 +187,14 @@ std::optional<CalcError> SolveForTemperature(CalcState& s) {
 }
 
 std::string MoltenFractionLine(const std::string& formula, double fraction) {
-  return " Molten fraction of " + formula + " : " + core::FixedText(100.0L * fraction, 5, 1) + " %";
+  std::string row;
+  row.reserve(kRowCapacity);
+  row += " Molten fraction of ";
+  row += formula;
+  row += " : ";
+  core::AppendFixedText(row, 100.0L * fraction, 5, 1);
+  row += " %";
+  return row;
 }
 
 void ReportMoltenFraction(CalcState& s, int k) {
@@ -202,7 +222,7 @@ void ReportMoltenFraction(CalcState& s, int k) {
 }
 
 void AppendSingleResult(CalcState& s) {
-  std::string text;
+  const char* text;
   if (!s.meltReached) {
     text = " Combustion product solid - ";
   } else if (s.moltenCount == s.products.count) {
@@ -213,7 +233,13 @@ void AppendSingleResult(CalcState& s) {
     if (q >= 0.005) s.lines.push_back(MoltenFractionLine(s.products.terms[last].formula, q));
     text = " Combustion product partially molten - ";
   }
-  s.lines.push_back(text + " Adiabatic temperature " + core::FixedText(s.temperature, 5, 0) + " K");
+  std::string row;
+  row.reserve(kRowCapacity);
+  row += text;
+  row += " Adiabatic temperature ";
+  core::AppendFixedText(row, s.temperature, 5, 0);
+  row += " K";
+  s.lines.push_back(std::move(row));
 }
 
 void FinishPrePass(CalcState& s) {
@@ -224,13 +250,15 @@ void FinishPrePass(CalcState& s) {
 
 SingleStepResult RunSingleStep(const ReactionData& data, const CalcSettings& settings) {
   CalcState s = StartCalculation(data, settings.strictCpm, Mode::kSingle);
+  // Two rows a product at most, and the last one.
+  s.lines.reserve(2 * static_cast<std::size_t>(s.products.count) + 2);
   SingleStepResult r;
   r.productCount = s.products.count;
   r.error = PrepareSolve(s);
   r.firstEstimate = s.firstEstimate;
   if (!r.error) r.error = SolveForTemperature(s);
   if (!r.error) AppendSingleResult(s);
-  r.lines = s.lines;
+  r.lines = std::move(s.lines);
   r.temperature = s.temperature;
   r.moltenFraction = s.products.moltenFraction;
   r.moltenCount = s.moltenCount;

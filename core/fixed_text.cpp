@@ -1,5 +1,6 @@
 #include "core/fixed_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -64,8 +65,14 @@ std::string RoundedDigits(long double mag, int decimals) {
 // printf (most of the time of a calculation's rows went there):
 // |v| * 10^decimals = M * 5^decimals * 2^shift exactly, rounded to an integer
 // with a half away from zero.  False when that integer would not fit 64 bits
-// (or the real is no x87 one): printf takes over.
-bool ExactDigits(long double mag, int decimals, std::string& text) {
+// (or the real is no x87 one): printf takes over.  The text goes to a buffer
+// of its own (at most 21 characters), zero tells whether every digit is 0.
+struct Digits {
+  char text[32];
+  int length = 0;
+  bool zero = false;
+};
+bool ExactDigits(long double mag, int decimals, Digits& out) {
   if constexpr (std::numeric_limits<long double>::digits != 64 ||
                 std::numeric_limits<long double>::max_exponent != 16384) {
     return false;
@@ -96,6 +103,7 @@ bool ExactDigits(long double mag, int decimals, std::string& text) {
         n = static_cast<std::uint64_t>(q);
       }  // else below 2^-29: rounds to 0
     }
+    out.zero = n == 0;
     char digits[32];
     int len = 0;
     do {
@@ -103,29 +111,47 @@ bool ExactDigits(long double mag, int decimals, std::string& text) {
       n /= 10;
     } while (n != 0);
     while (len <= decimals) digits[len++] = '0';
-    text.clear();
+    int at = 0;
     for (int i = len - 1; i >= 0; --i) {
-      text += digits[i];
-      if (i == decimals && decimals > 0) text += '.';
+      out.text[at++] = digits[i];
+      if (i == decimals && decimals > 0) out.text[at++] = '.';
     }
+    out.length = at;
     return true;
   }
 }
 
 }  // namespace
 
-std::string FixedText(long double value, int width, int decimals) {
+void AppendFixedText(std::string& out, long double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   if (!std::isfinite(value)) {
-    std::string s = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
-    return s.size() < static_cast<std::size_t>(width) ? std::string(width - s.size(), ' ') + s : s;
+    const char* s = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+    const int size = static_cast<int>(std::strlen(s));
+    out.append(static_cast<std::size_t>(std::max(0, width - size)), ' ');
+    out += s;
+    return;
   }
   bool negative = std::signbit(value);
-  std::string text;
-  if (!ExactDigits(fabsl(value), decimals, text)) text = RoundedDigits(fabsl(value), decimals);
+  // Appended in place: the rows of a calculation are many such texts.
+  if (Digits d; ExactDigits(fabsl(value), decimals, d)) {
+    const bool sign = negative && !d.zero;
+    const int size = d.length + (sign ? 1 : 0);
+    out.append(static_cast<std::size_t>(std::max(0, width - size)), ' ');
+    if (sign) out += '-';
+    out.append(d.text, static_cast<std::size_t>(d.length));
+    return;
+  }
+  std::string text = RoundedDigits(fabsl(value), decimals);
   bool allZero = text.find_first_not_of("0.") == std::string::npos;
   if (negative && !allZero) text.insert(text.begin(), '-');
   if (text.size() < static_cast<std::size_t>(width)) text.insert(0, width - text.size(), ' ');
+  out += text;
+}
+
+std::string FixedText(long double value, int width, int decimals) {
+  std::string text;
+  AppendFixedText(text, value, width, decimals);
   return text;
 }
 

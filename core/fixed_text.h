@@ -12,5 +12,7 @@ namespace core {
 // FixedText(-2.5, 0, 0) == "-3", FixedText(3.14159, 8, 3) == "   3.142".
 // A value that rounds to zero keeps no minus sign ("-0.001" with 2 decimals is "0.00").
 std::string FixedText(long double value, int width, int decimals);
+// The same text appended to out.
+void AppendFixedText(std::string& out, long double value, int width, int decimals);
 
 }  // namespace core
