@@ -3,6 +3,7 @@
 // or full disk, a quota, a size limit).  Every case checks the data file, the
 // backup and where the dialog comes back to.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,6 +227,24 @@ TEST_F(FileNoticesTest, ANewRecordGoesIntoADataFileRemovedMeanwhile) {
   EXPECT_TRUE(Showed("was changed by another program"));
   EXPECT_EQ(FormulasOf("THERMO.TRD"), (std::vector<std::string>{"TiB2"}));
   EXPECT_EQ(index.entries, (std::vector<std::string>{"TiB2"}));
+}
+
+// A link planted under the backup's name: the backup takes its place as a
+// file of its own, and what the link pointed to is never written.
+TEST_F(FileNoticesTest, ALinkAtTheBackupsNameIsReplacedNotFollowed) {
+  Start();
+  const std::string original = FileBytes("THERMO.TRD");
+  testing::WriteBytes("victim", "not to be written");
+  ASSERT_EQ(::symlink("victim", "THERMO.BAK"), 0);
+  keys.Text("CO").Enter().Esc().Esc().Enter();
+  DeleteRecord(console, settings, index);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(FileBytes("victim"), "not to be written");
+  struct stat st {};
+  ASSERT_EQ(::lstat("THERMO.BAK", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(FileBytes("THERMO.BAK"), original);
+  EXPECT_EQ(FormulasOf("THERMO.TRD"), (std::vector<std::string>{"Ti", "Al"}));
 }
 
 // The listing into a file in a folder the user may not write: the reason,
