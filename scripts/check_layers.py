@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
-"""Fails on an include that runs against the layers.
+"""Fails on an include or a library dependency that runs against the layers.
 
-Each folder of the program is one layer.  LAYERS says whose headers the code
-of a folder may include; an include of any other folder is reported with its
-file and line, and the exit code is 1.  The build's fenced headers already
-refuse a library that a target did not declare; this check holds the
-declarations themselves to the layers, so that a new DEPS entry cannot
-quietly add an arrow upwards (the domain reaching the dialogs, calc reaching
-the record file).
+Each folder of the program is one layer and one library (pyroma_library in
+its CMake files).  LAYERS says whose headers the code of a folder may
+include; an include of any other folder is reported with its file and line,
+and so is a folder whose CMake files define more or less than one library or
+let it link a library of a folder outside its row.  The build's fenced
+headers refuse an include of a library the target did not declare; this
+check holds the declarations themselves to the layers, so that a new DEPS
+entry cannot quietly add an arrow upwards (the domain reaching the dialogs,
+calc reaching the record file).
 
 Test code may reach further than the layer it tests and is left out: the
 *_test.cpp files, the test helpers (test_*.h/.cpp, *_test_util.*) and the
 harness folders (bench/, fuzz/, tests/).
 
   scripts/check_layers.py [--root DIR]   the tree (default: this checkout)
-  scripts/check_layers.py --self-test    proves on a scratch tree that a
-                                         forbidden include is reported
+  scripts/check_layers.py --self-test    proves on a scratch tree that each
+                                         kind of finding is reported
 """
 import argparse
 import os
@@ -42,16 +44,58 @@ LAYERS = {
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]*)"')
 TEST_FILE = re.compile(r"(_test\.cpp|_test_util\.(h|cpp))$|^test_")
+LIBRARY = re.compile(r"\bpyroma_library\(\s*(\w+)([^)]*)\)")
+LINK = re.compile(r"\btarget_link_libraries\(\s*(\w+)([^)]*)\)")
+
+
+def cmake_text(folder):
+    """The folder's own CMake files (not those of its subfolders), comments dropped."""
+    text = ""
+    for name in sorted(os.listdir(folder)):
+        if name == "CMakeLists.txt" or name.endswith(".cmake"):
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                text += "".join(re.sub(r"#.*", "", line) for line in f)
+    return text
+
+
+def check_libraries(root):
+    """One library a folder, and its dependencies within the folder's row."""
+    findings = []
+    owner = {}  # library name -> folder
+    deps = {}   # folder -> the words after DEPS and in its target_link_libraries
+    for layer in sorted(LAYERS):
+        text = cmake_text(os.path.join(root, layer))
+        libraries = LIBRARY.findall(text)
+        if len(libraries) != 1:
+            findings.append("%s/: %d libraries (%s); a folder is one library"
+                            % (layer, len(libraries), " ".join(n for n, _ in libraries) or "none"))
+        words = []
+        for name, args in libraries:
+            owner[name] = layer
+            words += args.split("DEPS", 1)[1].split() if "DEPS" in args else []
+        for name, args in LINK.findall(text):
+            if any(name == n for n, _ in libraries):
+                words += args.split()
+        deps[layer] = words
+    for layer in sorted(deps):
+        for word in deps[layer]:
+            other = owner.get(word)
+            if other is not None and other not in LAYERS[layer]:
+                findings.append("%s/: links %s (%s may not use %s)" % (layer, word, layer, other))
+    return findings
 
 
 def check(root):
     """The findings, one text each: 'calc/x.cpp:3: includes ui/console.h (calc may not use ui)'."""
     findings = []
     for layer in sorted(LAYERS):
-        folder = os.path.join(root, layer)
-        if not os.path.isdir(folder):
+        if not os.path.isdir(os.path.join(root, layer)):
             findings.append("%s/: missing (the layer table names it)" % layer)
-            continue
+    if findings:
+        return findings
+    findings += check_libraries(root)
+    for layer in sorted(LAYERS):
+        folder = os.path.join(root, layer)
         for dirpath, _, files in os.walk(folder):
             for name in sorted(files):
                 if not name.endswith((".h", ".cpp")) or TEST_FILE.search(name):
@@ -75,11 +119,17 @@ def check(root):
 
 
 def self_test():
-    """A scratch tree with one allowed and two forbidden includes."""
+    """A scratch tree with allowed and forbidden includes and dependencies."""
     with tempfile.TemporaryDirectory() as root:
         for layer in LAYERS:
             os.makedirs(os.path.join(root, layer))
+            with open(os.path.join(root, layer, "CMakeLists.txt"), "w") as f:
+                f.write("pyroma_library(pyroma_%s SOURCES a.cpp)\n" % layer)
         files = {
+            "calc/CMakeLists.txt": "pyroma_library(pyroma_calc SOURCES a.cpp\n"
+                                   "  DEPS pyroma_chem pyroma_core)  # not pyroma_db\n"
+                                   "target_link_libraries(pyroma_calc PRIVATE pyroma_db)\n",
+            "nasa/import.cmake": "pyroma_library(pyroma_nasa_import SOURCES b.cpp DEPS pyroma_db)\n",
             "calc/solver.cpp": '#include "calc/solver.h"\n#include "chem/reaction.h"\n',
             "calc/bad.cpp": '#include <vector>\n\n#include "ui/console.h"\n',
             "plot/bad.h": '#pragma once\n#include "tasks/plot_screen.h"\n',
@@ -89,7 +139,10 @@ def self_test():
             with open(os.path.join(root, rel), "w") as f:
                 f.write(text)
         got = check(root)
-    want = ["calc/bad.cpp:3: includes ui/console.h (calc may not use ui)",
+    want = ["nasa/: 2 libraries (pyroma_nasa pyroma_nasa_import); a folder is one library",
+            "calc/: links pyroma_db (calc may not use db)",
+            "nasa/: links pyroma_db (nasa may not use db)",
+            "calc/bad.cpp:3: includes ui/console.h (calc may not use ui)",
             "plot/bad.h:2: includes tasks/plot_screen.h (plot may not use tasks)"]
     if got != want:
         print("check_layers.py --self-test: expected\n  %s\ngot\n  %s"
@@ -109,7 +162,7 @@ def main():
     for f in findings:
         print(f, file=sys.stderr)
     if findings:
-        print("%d include(s) against the layers (see docs/design.md)" % len(findings), file=sys.stderr)
+        print("against the layers: see docs/design.md", file=sys.stderr)
         return 1
     return 0
 
