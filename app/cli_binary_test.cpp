@@ -3,6 +3,7 @@
 // imported as scripts/run.sh imports it, and a standard output that fails.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kNasaFile = PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp";
 constexpr const char* kDemo = "1 ZrB2 + 2 Al + 1 WO3 + 1 C = 1 ZrB2 + 1 Al2O3 + 1 WC";
 
 std::string ReadFile(const fs::path& p) {
@@ -60,6 +62,10 @@ class CliBinaryTest : public ::testing::Test {
       if (o < 0 || e < 0) ::_exit(127);
       if (asNobody_ && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
         ::_exit(127);
+      if (fileSizeLimit_ > 0) {
+        const rlimit limit{fileSizeLimit_, fileSizeLimit_};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+      }
       if (::chdir(dir_.c_str()) != 0) ::_exit(127);
       if (!stdinPath.empty()) {
         int i = ::open(stdinPath.c_str(), O_RDONLY);
@@ -99,6 +105,7 @@ class CliBinaryTest : public ::testing::Test {
   platform::TempDir temp_;
   const fs::path dir_ = temp_.dir();
   std::chrono::milliseconds answerBound_{0};
+  rlim_t fileSizeLimit_ = 0;  // RLIMIT_FSIZE of the command in bytes; 0: none
   // Run as an ordinary user, who may not create files in /dev: root may
   // write everywhere and so hides where a command puts its files.
   bool asNobody_ = false;
@@ -197,8 +204,7 @@ TEST_F(CliBinaryTest, OutputsIntoAFifoWithoutAReaderAreRefused) {
       {"db", "import", "--force", TestData("sample.csv").string(), "pipe"},
       {"series", "heat", "--csv", "pipe", kDemo},
       {"series", "heat", "--csv", "c.csv", "--png", "pipe", kDemo},
-      {"db", "import-nasa", "--file", PYROMA_NASA_FILE, "--species", "Fe", "--report", "pipe",
-       "OUT.TRD"},
+      {"db", "import-nasa", "--file", kNasaFile, "--species", "Fe", "--report", "pipe", "OUT.TRD"},
   };
   answerBound_ = std::chrono::seconds(10);
   for (const std::vector<std::string>& args : commands) {
@@ -349,6 +355,40 @@ TEST_F(CliBinaryTest, InputsThatAreNoFilesAreRefusedAtOnce) {
       EXPECT_FALSE(fs::exists(dir_ / "OUT.TRD"));
       EXPECT_FALSE(fs::exists(dir_ / "OUT.csv"));
     }
+  }
+}
+
+// A file size limit (ulimit -f) makes every write beyond it fail: the
+// command says "File too large" and ends with exit 2 instead of being killed
+// by the signal, the file it would have replaced is as it was, and no
+// temporary file is left.
+TEST_F(CliBinaryTest, AFileSizeLimitIsReportedAndLeavesEverythingAsItWas) {
+  ASSERT_EQ(Run({"db", "import", PYROMA_SOURCE_DIR "/data/thermo.csv", "THERMO.TRD"}).code, 0);
+  fs::copy_file(PYROMA_SOURCE_DIR "/data/thermo.csv", dir_ / "in.csv");
+  const std::vector<std::string> commands[] = {
+      {"db", "import", "--force", "in.csv", "OLD.TRD"},
+      {"db", "import-nasa", "--file", kNasaFile, "--force", "OLD.TRD"},
+      {"db", "export", "--csv", "OLD.csv"},
+      {"series", "heat", "--csv", "OLD.csv", kDemo},
+      {"series", "heat", "--csv", "/dev/null", "--png", "OLD.png", kDemo},
+  };
+  for (const char* name : {"OLD.TRD", "OLD.csv", "OLD.png"}) std::ofstream(dir_ / name) << "old";
+  std::vector<fs::path> before;
+  for (const auto& e : fs::directory_iterator(dir_)) before.push_back(e.path());
+  std::sort(before.begin(), before.end());
+  fileSizeLimit_ = 8192;  // every output here is larger, the messages smaller
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1] + " " + args.back());
+    Outcome o = Run(args);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("File too large"), std::string::npos) << o.err;
+    for (const char* name : {"OLD.TRD", "OLD.csv", "OLD.png"}) {
+      EXPECT_EQ(ReadFile(dir_ / name), "old") << name;
+    }
+    std::vector<fs::path> after;
+    for (const auto& e : fs::directory_iterator(dir_)) after.push_back(e.path());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
   }
 }
 

@@ -271,7 +271,7 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
     return kExitBadInput;
   }
   if (!workStatus) {
-    io.err << IoErrorText(workStatus, temp);
+    io.err << IoErrorText(workStatus, "a work file in " + temp);
     return kExitIoError;
   }
 
@@ -317,7 +317,7 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
             }
           }
           if (!workStatus) {
-            io.err << IoErrorText(workStatus, temp);
+            io.err << IoErrorText(workStatus, "a work file in " + temp);
             return false;
           }
           if (!emit(std::string_view(reinterpret_cast<const char*>(recs.data()),
