@@ -192,6 +192,10 @@ PlotState StartState(const calc::PlotData& d) {
   // give it one unit.
   if (s.yHigh < s.yLow) std::swap(s.yHigh, s.yLow);
   if (s.xHigh < s.xLow) std::swap(s.xHigh, s.xLow);
+  // A preheating series that stays on a melting plateau is flat: from its
+  // own temperature up, its line would lie on the frame's bottom edge.  It
+  // gets the same margin below as the 5 % above, so it stands in the middle.
+  if (d.kind == 3 && s.yHigh == s.yLow) s.yLow = Store(s.yLow - s.yLow * 0.05);
   if (s.xHigh == s.xLow) {
     const double last = Store(SeriesX(d, PointsToDraw(d)));
     s.xHigh = last > s.xLow ? last : Store(s.xLow + 1);

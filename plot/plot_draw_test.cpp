@@ -260,6 +260,31 @@ TEST(PlotGeometry, PreheatPlotHasItsOwnTextsAndADottedLineAt1800K) {
   EXPECT_EQ(plain.DigitTable(58 + 100, y, 58 + 131, y).find('E'), std::string::npos);
 }
 
+TEST(PlotGeometry, AFlatPreheatSeriesIsDrawnInsideTheFrameNotOnItsEdge) {
+  // T0 300 to 900 K, every point on TiC's melting plateau at 3290 K.
+  calc::PlotData d;
+  d.kind = 3;
+  d.count = 2;
+  d.seriesX = {300, 600, 900};
+  d.seriesT = {3290, 3290, 3290};
+  d.name = "QRUN";
+  d.title = calc::PlotTitle(3, "cal");
+  PlotState s = StartState(d);
+  Raster r;
+  DrawFull(r, s, d);
+  // 5 % below and above: 3125.5 to 3454.5 K, the line half way up the 432 rows.
+  EXPECT_NEAR(s.yLow, 3125.5, 1e-6);
+  EXPECT_NEAR(s.yTop, 3454.5, 1e-6);
+  const int y = s.plotH - RndPixel((3290 - s.yLow) / s.yPerPixel);
+  EXPECT_EQ(y, 216);
+  const std::string row = r.DigitTable(58 + 100, y, 58 + 131, y);
+  EXPECT_EQ(std::count(row.begin(), row.end(), 'F'), 32) << row;  // the curve, in white
+  // A heat series keeps its range from the first point, flat or not.
+  calc::PlotData heat = SmallHeatSeries(0);
+  heat.seriesT.assign(heat.seriesT.size(), 900);
+  EXPECT_EQ(StartState(heat).yLow, 900);
+}
+
 TEST(PlotGeometry, EmptyRangesAreWidenedNotDividedBy) {
   calc::PlotData d = SmallHeatSeries(0);
   d.count = 1;
