@@ -121,8 +121,11 @@ std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settin
     text.rows.back() =
         " B) Name a data file with adequate data for " + e.formula + " with --data FILE";
   } else if (e.kind == calc::CalcError::Kind::kNoSpeciesData && !text.rows.empty()) {
-    text.rows.back() = " B) Name a data file that holds " + e.formula + " with --data FILE";
-    text.rows.push_back(" C) Name a NASA Glenn file that holds them with --nasa FILE");
+    const bool several = e.formula.find(", ") != std::string::npos;
+    text.rows.back() = " B) Name a data file that holds " +
+                       (several ? std::string("them") : e.formula) + " with --data FILE";
+    text.rows.push_back(" C) Name a NASA Glenn file that holds " +
+                        (several ? std::string("them") : e.formula) + " with --nasa FILE");
   }
   return ErrorWindowText(text);
 }

@@ -608,10 +608,10 @@ TEST_F(CliTest, PhasesModelTakesWhatTheNasaDataLackFromTheDataFile) {
   EXPECT_EQ(two.err,
             "pyroma: No data for species\n"
             " There were no data found for Hf, TiGe, HfGe2\n"
-            " (neither in the NASA data nor in the data file)\n"
+            " (in neither the NASA data nor the data file)\n"
             " Your options are : \n"
             " A) Enter another reaction\n"
-            " B) Name a data file that holds Hf, TiGe, HfGe2 with --data FILE\n"
+            " B) Name a data file that holds them with --data FILE\n"
             " C) Name a NASA Glenn file that holds them with --nasa FILE\n");
   Outcome bad = Calc("calc", "1 Ti + 2 Si = 1 TiSi2", {"--model", "equilibrium"});
   EXPECT_EQ(bad.code, 1);

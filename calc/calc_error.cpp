@@ -7,6 +7,12 @@
 #include "core/fixed_text.h"
 
 namespace calc {
+namespace {
+
+// The widest row of the species window, inside its frame.
+constexpr std::size_t kSpeciesRowWidth = 46;
+
+}  // namespace
 
 namespace {
 
@@ -59,13 +65,30 @@ core::ErrorText DescribeError(const CalcError& e, std::string_view unitName) {
                 " (" + e.reason + ")", " Your options are : ", " A) Enter another reaction",
                 " B) Check the thermodynamic data"};
       break;
-    case CalcError::Kind::kNoSpeciesData:
+    case CalcError::Kind::kNoSpeciesData: {
       w.title = " No data for species ";
-      w.rows = {" There were no data found for " + e.formula,
-                " (neither in the NASA data nor in the data file)",
-                " Your options are : ", " A) Enter another reaction",
-                " B) Enter thermodynamic data for " + e.formula};
+      // formula lists them all ("TiGe, HfGe2"): as many rows as the window's
+      // 47 columns need.
+      std::string row = " There were no data found for";
+      for (std::size_t at = 0; at < e.formula.size();) {
+        std::size_t end = e.formula.find(", ", at);
+        end = end == std::string::npos ? e.formula.size() : end + 1;
+        const std::string name = e.formula.substr(at, end - at);
+        if (row.size() + 1 + name.size() > kSpeciesRowWidth) {
+          w.rows.push_back(row);
+          row = "  ";
+        }
+        row += " " + name;
+        at = end < e.formula.size() ? end + 1 : end;
+      }
+      w.rows.push_back(row);
+      const bool several = e.formula.find(", ") != std::string::npos;
+      w.rows.insert(w.rows.end(), {" (in neither the NASA data nor the data file)",
+                                   " Your options are : ", " A) Enter another reaction",
+                                   " B) Enter thermodynamic data for " +
+                                       (several ? std::string("them") : e.formula)});
       break;
+    }
     case CalcError::Kind::kInitialTemperature:
       w.title = " Initial temperature out of range ";
       w.rows = {" Initial temperature " + RefusedTemperatureText(e.temperature) + " K refused :",

@@ -157,6 +157,11 @@ InitialRange AskInitialRange(ui::Console& c, double from) {
 ErrorFrame CalcErrorFrame(const CalcError& error) {
   // The not-exothermic window is a column narrower and a row taller.
   if (error.kind == CalcError::Kind::kNotExothermic) return {15, 12, 62, 22};
+  // One row taller for each further row the species' names take.
+  if (error.kind == CalcError::Kind::kNoSpeciesData) {
+    const int rows = static_cast<int>(DescribeError(error, "cal").rows.size());
+    return {15, 12, 63, 16 + rows};
+  }
   return {15, 12, 63, 21};
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,42 @@ TEST(CalcErrorFrame, TheNotExothermicWindowIsNarrowerAndTaller) {
     const bool exo = kind == K::kNotExothermic;
     EXPECT_EQ((std::array{f.x1, f.y1, f.x2, f.y2}),
               (std::array{15, 12, exo ? 62 : 63, exo ? 22 : 21}));
+  }
+}
+
+// However many species lack data, their names stay inside the window: it
+// grows a row for each further row they take, and still fits the screen.
+TEST(CalcErrorFrame, TheSpeciesWindowHoldsEveryNameItLists) {
+  struct Case {
+    const char* names;
+    std::size_t nameRows;
+  } cases[] = {
+      {"TiGe", 1},
+      {"Hf, TiGe, HfGe2", 1},
+      {"Ab1Cd2Ef3G, Ab1Cd2Ef3H, Ab1Cd2Ef3I, Ab1Cd2Ef3J, Ab1Cd2Ef3K, Ab1Cd2Ef3L, Ab1Cd2Ef3M, "
+       "Ab1Cd2Ef3N, Ab1Cd2Ef3O, Ab1Cd2Ef3P",
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    const CalcError e{CalcError::Kind::kNoSpeciesData, c.names, "", 0, 0};
+    const core::ErrorText w = DescribeError(e, "cal");
+    const ErrorFrame f = CalcErrorFrame(e);
+    std::string listed;
+    for (std::size_t r = 0; r < w.rows.size(); ++r) {
+      EXPECT_LE(w.rows[r].size(), static_cast<std::size_t>(f.x2 - f.x1 - 2)) << w.rows[r];
+      if (r < c.nameRows) listed += w.rows[r];
+    }
+    EXPECT_EQ(w.rows.size(), c.nameRows + 4);
+    EXPECT_EQ(listed.find(" There were no data found for "), 0u);
+    // Every name once, in order, on the name rows.
+    std::string words;
+    std::istringstream in(listed.substr(30));
+    for (std::string word; in >> word;) words += (words.empty() ? "" : " ") + word;
+    EXPECT_EQ(words, c.names);
+    // Inside the frame: the empty row, the rows, the empty row, the prompt.
+    EXPECT_EQ(f.y2 - f.y1 - 1, static_cast<int>(w.rows.size()) + 3);
+    EXPECT_LE(f.y2, 25);
   }
 }
 
