@@ -549,13 +549,18 @@ IoStatus ReplaceFile(std::string_view target, const std::function<IoStatus(File&
       s = IoStatus{kChangedMeanwhile, "replacing", ""};
   }
   if (s && options.noReplace) {
-    // link() never replaces: someone who was first keeps his file.
+    // Neither call replaces: someone who was first keeps his file.  A file
+    // system without the rename's flag takes a hard link, one without hard
+    // links (FAT) the flag.
     if (int e = Inject(FileOp::kRename)) {
       s = IoStatus::Fail(e, "renaming");
-    } else if (::link(temp.c_str(), path.c_str()) != 0) {
-      s = IoStatus::Fail(errno, errno == EEXIST ? "creating" : "renaming");
+    } else if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+      const bool noFlag = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+      if (!noFlag || ::link(temp.c_str(), path.c_str()) != 0) {
+        s = IoStatus::Fail(errno, errno == EEXIST ? "creating" : "renaming");
+      }
+      ::unlink(temp.c_str());
     }
-    ::unlink(temp.c_str());
   } else if (s) {
     s = RenameFile(temp, path);
   }

@@ -181,8 +181,8 @@ struct ReplaceOptions {
   // target names no longer has this stamp just before the rename.
   const FileStamp* unchangedFrom = nullptr;
   // Without replacing: a target that exists (of any kind) before or when the
-  // new file is complete is left alone and the result is EEXIST (a hard
-  // link, not a rename).
+  // new file is complete is left alone and the result is EEXIST (a rename
+  // that never replaces, or a hard link).
   bool noReplace = false;
   // Off: a device, FIFO or socket is refused like a directory.
   bool writeThroughDevices = true;
