@@ -20,6 +20,12 @@ class GraphicsHost {
   // Terminal size in character cells.
   virtual int Columns() const = 0;
   virtual int Lines() const = 0;
+  // The text area in pixels, when the terminal tells it (false otherwise).
+  virtual bool PixelSize(int& width, int& height) const {
+    (void)width;
+    (void)height;
+    return false;
+  }
   // True when the terminal said it can show sixel graphics.
   virtual bool SupportsSixel() const = 0;
   // True when the terminal answered the kitty graphics query.

@@ -63,8 +63,12 @@ std::unique_ptr<Presenter> StartCellsPresenter(GraphicsHost& host);
 std::unique_ptr<Presenter> StartMemoryPresenter();
 
 // The picture encoders, pure so that they can be tested.
-// A complete sixel image (DCS ... ST) of the raster at one dot a pixel.
-std::string EncodeSixel(const Raster& raster);
+// A complete sixel image (DCS ... ST) of the raster, each pixel a square of
+// factor x factor dots.
+std::string EncodeSixel(const Raster& raster, int factor = 1);
+// The largest whole factor (at least 1) by which a picture of width x height
+// pixels fits a text area of the given pixels.
+int SixelFactor(int width, int height, int areaWidth, int areaHeight);
 // Where a picture of width x height pixels stands in a terminal of columns
 // x lines: as large as fits, its shape kept (a cell taken as twice as high
 // as wide), at the top, centred.

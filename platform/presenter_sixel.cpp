@@ -1,5 +1,6 @@
 // Sixel pictures: the raster as one DCS image, palette of the 16 colours,
 // each band of six rows written colour by colour with run-length coding.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -39,7 +40,15 @@ class SixelPresenter : public Presenter {
   void Show(const Raster& raster) override {
     last_ = &raster;
     if (shown_ && raster.Generation() == generation_) return;
-    host_.WriteRaw("\x1b[H" + EncodeSixel(raster));
+    // As large as the terminal's pixels allow, by a whole factor so that
+    // lines stay sharp; one dot a pixel where the terminal gives no size.
+    // The last line stays free: a picture down to the bottom would scroll
+    // the terminal.
+    int factor = 1, width = 0, height = 0;
+    if (host_.PixelSize(width, height))
+      factor = SixelFactor(raster.Width(), raster.Height(), width,
+                           height - height / std::max(1, host_.Lines()));
+    host_.WriteRaw("\x1b[H" + EncodeSixel(raster, factor));
     shown_ = true;
     generation_ = raster.Generation();
   }
@@ -53,8 +62,15 @@ class SixelPresenter : public Presenter {
 
 }  // namespace
 
-std::string EncodeSixel(const Raster& raster) {
-  const int w = raster.Width(), h = raster.Height();
+int SixelFactor(int width, int height, int areaWidth, int areaHeight) {
+  if (width <= 0 || height <= 0) return 1;
+  return std::max(1, std::min(areaWidth / width, areaHeight / height));
+}
+
+std::string EncodeSixel(const Raster& raster, int factor) {
+  factor = std::max(1, factor);
+  const int w = raster.Width() * factor, h = raster.Height() * factor;
+  auto colour = [&](int x, int y) { return raster.ShownColour(x / factor, y / factor); };
   std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
   const auto& pal = StandardPalette();
   for (int i = 0; i < 16; ++i) {
@@ -66,7 +82,7 @@ std::string EncodeSixel(const Raster& raster) {
   for (int top = 0; top < h; top += 6) {
     std::array<bool, 16> present{};
     for (int y = top; y < top + 6 && y < h; ++y)
-      for (int x = 0; x < w; ++x) present[raster.ShownColour(x, y)] = true;
+      for (int x = 0; x < w; x += factor) present[colour(x, y)] = true;
     bool first = true;
     for (int c = 0; c < 16; ++c) {
       if (!present[c]) continue;
@@ -74,7 +90,7 @@ std::string EncodeSixel(const Raster& raster) {
       for (int x = 0; x < w; ++x) {
         int bits = 0;
         for (int k = 0; k < 6 && top + k < h; ++k)
-          if (raster.ShownColour(x, top + k) == c) bits |= 1 << k;
+          if (colour(x, top + k) == c) bits |= 1 << k;
         row[x] = static_cast<char>('?' + bits);
         if (bits) last = x;
       }

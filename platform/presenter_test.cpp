@@ -22,10 +22,16 @@ class FakeHost : public GraphicsHost {
   int Lines() const override { return lines; }
   bool SupportsSixel() const override { return sixel; }
   bool Utf8() const override { return utf8; }
+  bool PixelSize(int& width, int& height) const override {
+    width = pixelWidth;
+    height = pixelHeight;
+    return pixelWidth > 0;
+  }
   void SetResizeHandler(std::function<void()> handler) override { resized = std::move(handler); }
   std::string log, last;
   int writes = 0;
   int columns = 80, lines = 24;
+  int pixelWidth = 0, pixelHeight = 0;  // 0: the terminal gives no pixel size
   bool sixel = false, utf8 = true;
   std::function<void()> resized;
 };
@@ -59,6 +65,48 @@ TEST(Presenter, SixelImageOfATinyRaster) {
   run.Bar(0, 0, 9, 6);
   s = EncodeSixel(run);
   EXPECT_EQ(s.substr(s.find("#15;2;100;100;100") + 17), "#15!10~-#15!10@-\x1b\\");
+}
+
+TEST(Presenter, SixelImageScaledByAWholeFactor) {
+  // Each pixel a square of dots: the same image as the raster drawn that
+  // much larger, pixel by pixel.
+  Raster r(5, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) r.PutPixel(x, y, (x * 3 + y * 5) % 16);
+  for (int factor : {1, 2, 3}) {
+    SCOPED_TRACE(factor);
+    Raster big(5 * factor, 4 * factor);
+    for (int y = 0; y < big.Height(); ++y)
+      for (int x = 0; x < big.Width(); ++x)
+        big.PutPixel(x, y, r.ShownColour(x / factor, y / factor));
+    EXPECT_EQ(EncodeSixel(r, factor), EncodeSixel(big));
+  }
+  struct Case {
+    int areaWidth, areaHeight, factor;
+  };
+  for (const Case& c : {Case{1280, 960, 2}, Case{1279, 960, 1}, Case{1280, 959, 1},
+                        Case{2000, 2000, 3}, Case{300, 200, 1}, Case{0, 0, 1}}) {
+    EXPECT_EQ(SixelFactor(640, 480, c.areaWidth, c.areaHeight), c.factor)
+        << c.areaWidth << "x" << c.areaHeight;
+  }
+}
+
+TEST(Presenter, SixelPictureFillsTheTerminalsPixelsAboveItsLastLine) {
+  Raster r;
+  r.PutPixel(0, 0, 15);
+  FakeHost host;
+  auto p = StartSixelPresenter(host);
+  p->Show(r);
+  EXPECT_NE(host.last.find("\"1;1;640;480#"), std::string::npos);  // no pixel size told
+  // 25 lines of 40 pixels: 960 above the last line, twice the picture.
+  host.pixelWidth = 1600;
+  host.pixelHeight = 1000;
+  host.lines = 25;
+  host.resized();
+  EXPECT_NE(host.last.find("\"1;1;1280;960#"), std::string::npos);
+  host.pixelHeight = 990;  // 951 above the last line: once
+  host.resized();
+  EXPECT_NE(host.last.find("\"1;1;640;480#"), std::string::npos);
 }
 
 TEST(Presenter, CellPictureOfATinyRaster) {

@@ -587,6 +587,15 @@ void Terminal::WriteRaw(std::string_view bytes) {
   }
 }
 
+bool Terminal::PixelSize(int& width, int& height) const {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_xpixel == 0 || ws.ws_ypixel == 0)
+    return false;
+  width = ws.ws_xpixel;
+  height = ws.ws_ypixel;
+  return true;
+}
+
 void Terminal::QueryGraphics() {
   // The answers stay in the input, where the key decoder drops them as no
   // keys; keys typed meanwhile stay there too.

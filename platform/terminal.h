@@ -73,6 +73,7 @@ class Terminal final : public Keyboard, public GraphicsHost {
   void WriteRaw(std::string_view bytes) override;
   int Columns() const override { return columns_; }
   int Lines() const override { return lines_; }
+  bool PixelSize(int& width, int& height) const override;
   bool SupportsSixel() const override { return sixel_; }
   bool SupportsKitty() const override { return kitty_; }
   bool Utf8() const override { return utf8_; }
