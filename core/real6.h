@@ -34,27 +34,32 @@ double RoundReal6Portable(long double v);
 inline double RoundReal6(long double v) {
   if constexpr (std::numeric_limits<long double>::digits == 64 &&
                 std::numeric_limits<long double>::max_exponent == 16384) {
-    // 64-bit mantissa with explicit integer bit, 15-bit exponent.
+    // 64-bit mantissa with explicit integer bit.  The sign and the exponent
+    // come from the nearest double: a load of the real's own exponent bytes
+    // cannot be forwarded from the store of the real and stalls.
+    const double nearest = static_cast<double>(v);
+    const std::uint64_t dbits = std::bit_cast<std::uint64_t>(nearest);
+    const int biased = static_cast<int>((dbits >> 52) & 0x7ff);
+    if (biased == 0x7ff) return nearest;  // NaN, infinity, or beyond the double range
+    if (biased == 0) return 0.0;          // zero, or far below 2^-128
     unsigned char bytes[sizeof(long double)];
     std::memcpy(bytes, &v, sizeof v);
     std::uint64_t mant = 0;
-    std::uint16_t signExp = 0;
     std::memcpy(&mant, bytes, 8);
-    std::memcpy(&signExp, bytes + 8, 2);
-    const bool negative = (signExp & 0x8000) != 0;
-    const int biased = signExp & 0x7fff;
-    if (biased == 0x7fff) return static_cast<double>(v);  // infinity or NaN
-    int k = biased - 16383;                               // |v| = mant * 2^(k-63)
-    if (k < -128 || (mant >> 63) == 0) return 0.0;        // below 2^-128, zero, denormal
-    std::uint64_t r = mant >> 24;                         // the 40 bits kept
-    if (mant & 0x800000) ++r;                             // a discarded half goes away from zero
+    int k = biased - 1023;  // |v| = mant * 2^(k-63)
+    // Rounded up to a power of two: v lies just below it.
+    if ((dbits & ((std::uint64_t{1} << 52) - 1)) == 0 && (mant >> 62) == 3) --k;
+    if (k < -128) return 0.0;      // below 2^-128
+    std::uint64_t r = mant >> 24;  // the 40 bits kept
+    if (mant & 0x800000) ++r;      // a discarded half goes away from zero
     if (r >> 40) {
       r >>= 1;
       ++k;
     }
-    if (k > 126) return negative ? -HUGE_VAL : HUGE_VAL;
-    std::uint64_t bits = (std::uint64_t{negative} << 63) | (std::uint64_t(k + 1023) << 52) |
-                         ((r & ((std::uint64_t{1} << 39) - 1)) << 13);
+    const std::uint64_t sign = dbits & (std::uint64_t{1} << 63);
+    if (k > 126) return sign ? -HUGE_VAL : HUGE_VAL;
+    std::uint64_t bits =
+        sign | (std::uint64_t(k + 1023) << 52) | ((r & ((std::uint64_t{1} << 39) - 1)) << 13);
     return std::bit_cast<double>(bits);
   } else {
     return RoundReal6Portable(v);
