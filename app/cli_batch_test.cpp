@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli.h"
+#include "platform/file_io.h"
 #include "platform/test_temp_dir.h"
 
 namespace app {
@@ -244,6 +246,41 @@ TEST_F(CalcBatchTest, EveryRowIsWhatCalcGivesForTheLineAlone) {
     EXPECT_TRUE(anyRefused);
     EXPECT_EQ(csv.code, 1);
     EXPECT_EQ(jsonLines.code, 1);
+  }
+}
+
+// The data file is opened and read for the index and for each species'
+// record once, however many lines ask for them: the table three times over
+// costs the file operations of the table once.
+TEST_F(CalcBatchTest, TheDataFileIsReadOncePerRun) {
+  std::ofstream once(Path("once.txt")), thrice(Path("thrice.txt"));
+  for (int r = 0; r < 3; ++r)
+    for (const Line& line : kLines) {
+      const std::string text = line.equation + (line.t0.empty() ? "" : "\t" + line.t0) + "\n";
+      if (r == 0) once << text;
+      thrice << text;
+    }
+  once.close();
+  thrice.close();
+  // The phases model without a data file tries to open it once.
+  const std::pair<const char*, const char*> runs[] = {
+      {"record", "sample.TRD"}, {"phases", "sample.TRD"}, {"phases", "none.TRD"}};
+  for (const auto& [model, data] : runs) {
+    SCOPED_TRACE(std::string(model) + " " + data);
+    int opens[2] = {}, reads[2] = {};
+    const char* const files[] = {"once.txt", "thrice.txt"};
+    for (int i = 0; i < 2; ++i) {
+      platform::FaultPlan counting;
+      platform::ScopedFaultPlan installed(counting);
+      const Outcome o =
+          RunPyroma({"calc", "--model", model, "--data", Path(data), "--batch", Path(files[i])});
+      EXPECT_EQ(o.code, 1) << o.err;  // the table has refusals
+      opens[i] = counting.count(platform::FileOp::kOpen);
+      reads[i] = counting.count(platform::FileOp::kRead);
+    }
+    EXPECT_GT(opens[0], 0);
+    EXPECT_EQ(opens[1], opens[0]);
+    EXPECT_EQ(reads[1], reads[0]);
   }
 }
 
