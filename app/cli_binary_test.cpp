@@ -358,6 +358,86 @@ TEST_F(CliBinaryTest, InputsThatAreNoFilesAreRefusedAtOnce) {
   }
 }
 
+// The phases model needs the data file only for what the NASA data lack.
+// One that cannot be read changes nothing where nothing is needed from it;
+// where a species is, the refusal names the file and why, not "no data"
+// alone.  Run as an ordinary user, for whom a mode 000 file is unreadable.
+TEST_F(CliBinaryTest, PhasesModelSaysWhyTheDataFileWasNotRead) {
+  fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  fs::permissions(dir_ / "pipe", fs::perms::all);  // for the ordinary user too
+  fs::create_directory(dir_ / "folder");
+  fs::copy_file(TestData("sample.TRD"), dir_ / "locked.TRD");
+  fs::permissions(dir_ / "locked.TRD", fs::perms::none);
+  fs::permissions(dir_, fs::perms::all);
+  asNobody_ = true;
+  std::ofstream(dir_ / "needs.txt") << "1 Ti + 2 Si = 1 TiSi2\n";
+  std::ofstream(dir_ / "nasa.txt") << "1 Ti + 2 B = 1 TiB2\n";
+  const struct {
+    std::string name, why;
+  } files[] = {{"absent.TRD", "No such file or directory"},
+               {"pipe", "it is a FIFO, not a regular file"},
+               {"folder", "it is a directory, not a regular file"},
+               {"locked.TRD", "Permission denied"}};
+  // TiSi2 is in the sample data file only; TiB2 in the NASA data.
+  const std::vector<std::string> needing[] = {
+      {"calc", "1 Ti + 2 Si = 1 TiSi2"},
+      {"series", "heat", "1 Ti + 2 Si = 1 TiSi2"},
+      {"series", "t0", "--to", "400", "1 Ti + 2 Si = 1 TiSi2"},
+  };
+  const std::vector<std::string> notNeeding[] = {
+      {"calc", "1 Ti + 2 B = 1 TiB2"},
+      {"series", "heat", "1 Ti + 2 B = 1 TiB2"},
+      {"calc", "--batch", "nasa.txt"},
+  };
+  // The options after the command's name(s).
+  auto with = [](std::vector<std::string> args, const std::vector<std::string>& options) {
+    args.insert(args.begin() + (args[0] == "series" ? 2 : 1), options.begin(), options.end());
+    return args;
+  };
+  answerBound_ = std::chrono::seconds(5);
+  for (const auto& f : files) {
+    const std::string refusal =
+        "No data for species\n"
+        " There were no data found for TiSi2\n"
+        " (not in the NASA data, and the data file\n"
+        "  could not be read)\n"
+        " Could not open file " +
+        f.name + ": " + f.why +
+        "\n"
+        " Your options are : \n"
+        " A) Enter another reaction\n"
+        " B) Name a data file that holds TiSi2 with --data FILE\n"
+        " C) Name a NASA Glenn file that holds TiSi2 with --nasa FILE\n";
+    for (const std::vector<std::string>& command : needing) {
+      const std::vector<std::string> args = with(command, {"--model", "phases", "--data", f.name});
+      SCOPED_TRACE(f.name + ": " + args[0] + " " + args[1]);
+      Outcome o = Run(args);
+      EXPECT_EQ(o.code, 1);
+      EXPECT_EQ(o.err, "pyroma: " + refusal);
+      EXPECT_EQ(o.out, "");
+    }
+    {
+      SCOPED_TRACE(f.name + ": calc --batch");
+      Outcome o = Run({"calc", "--model", "phases", "--data", f.name, "--batch", "needs.txt"});
+      EXPECT_EQ(o.code, 1);
+      EXPECT_NE(o.out.find("\"" + refusal.substr(0, refusal.size() - 1) + "\"\n"),
+                std::string::npos)
+          << o.out;
+    }
+    // Nothing needed from the file: the output as with a readable one.
+    for (const std::vector<std::string>& command : notNeeding) {
+      SCOPED_TRACE(f.name + ": " + command[0] + " " + command[1]);
+      const Outcome expected = Run(with(command, {"--model", "phases"}));
+      ASSERT_EQ(expected.code, 0) << expected.err;
+      Outcome o = Run(with(command, {"--model", "phases", "--data", f.name}));
+      EXPECT_EQ(o.code, 0);
+      EXPECT_EQ(o.err, "");
+      EXPECT_EQ(o.out, expected.out);
+    }
+  }
+}
+
 // A file size limit (ulimit -f) makes every write beyond it fail: the
 // command says "File too large" and ends with exit 2 instead of being killed
 // by the signal, the file it would have replaced is as it was, and no

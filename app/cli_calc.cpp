@@ -200,7 +200,8 @@ const char* SourceName(calc::SpeciesOrigin origin) {
 }
 
 // The phases model: the NASA data first, the data file's records for what
-// they lack (a data file that cannot be read leaves those without data).
+// they lack.  A data file that cannot be read leaves those without data, and
+// the refusal says why, since the file, not its records, may be at fault.
 void PreparePhases(const CalcOptions& o, const core::Settings& settings, SpeciesSource& species,
                    CalcOutcome& out) {
   out.phases = true;
@@ -216,11 +217,17 @@ void PreparePhases(const CalcOptions& o, const core::Settings& settings, Species
     out.message = "pyroma: " + out.message + "\n";
     return;
   }
-  std::string unused;
-  const calc::RecordLookup records = species.Open(unused) ? &species : nullptr;
+  std::string unread;
+  const calc::RecordLookup records = species.Open(unread) ? &species : nullptr;
   calc::PhaseAssembly a =
       calc::AssemblePhaseReaction(reaction, o.t0, *db, records, calc::CalcSettingsOf(settings));
   if (a.error) {
+    if (a.error->kind == calc::CalcError::Kind::kNoSpeciesData && records == nullptr) {
+      std::string_view why = unread;
+      if (why.starts_with("pyroma: ")) why.remove_prefix(8);
+      while (why.ends_with('\n')) why.remove_suffix(1);
+      a.error->reason = why;
+    }
     out.code = kExitBadInput;
     out.message = CalcErrorText(*a.error, settings);
     return;

@@ -126,6 +126,14 @@ std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settin
                        (several ? std::string("them") : e.formula) + " with --data FILE";
     text.rows.push_back(" C) Name a NASA Glenn file that holds " +
                         (several ? std::string("them") : e.formula) + " with --nasa FILE");
+    // The window wraps why the data file was not read; here it stays one
+    // line, its path whole.
+    if (!e.reason.empty()) {
+      const auto from = std::find(text.rows.begin(), text.rows.end(), "  could not be read)");
+      const auto to = std::find(from, text.rows.end(), " Your options are : ");
+      if (from != text.rows.end() && to != text.rows.end())
+        text.rows.insert(text.rows.erase(from + 1, to), " " + e.reason);
+    }
   }
   return ErrorWindowText(text);
 }

@@ -1,7 +1,9 @@
 #include "calc/calc_error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "calc/reaction_data.h"
 #include "core/fixed_text.h"
@@ -11,6 +13,34 @@ namespace {
 
 // The widest row of the species window, inside its frame.
 constexpr std::size_t kSpeciesRowWidth = 46;
+
+// text as rows of the species window, broken at blanks, the further rows
+// indented; a word wider than a row (a long path) is cut into rows.
+void AddWrappedRows(std::string_view text, std::vector<std::string>& rows) {
+  std::string row = " ";
+  std::size_t indent = 1;
+  auto next = [&] {
+    rows.push_back(row);
+    row = "  ";
+    indent = 2;
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (row.size() > indent && row.size() + 1 + word.size() > kSpeciesRowWidth) next();
+    if (row.size() > indent) row += ' ';
+    while (row.size() + word.size() > kSpeciesRowWidth) {
+      const std::size_t room = kSpeciesRowWidth - row.size();
+      row += word.substr(0, room);
+      word.remove_prefix(room);
+      next();
+    }
+    row += word;
+  }
+  if (row.size() > indent) rows.push_back(row);
+}
 
 }  // namespace
 
@@ -83,8 +113,15 @@ core::ErrorText DescribeError(const CalcError& e, std::string_view unitName) {
       }
       w.rows.push_back(row);
       const bool several = e.formula.find(", ") != std::string::npos;
-      w.rows.insert(w.rows.end(), {" (in neither the NASA data nor the data file)",
-                                   " Your options are : ", " A) Enter another reaction",
+      if (e.reason.empty()) {
+        w.rows.push_back(" (in neither the NASA data nor the data file)");
+      } else {
+        // Not "No data" alone: the cause may be the file, not its records.
+        w.rows.insert(w.rows.end(),
+                      {" (not in the NASA data, and the data file", "  could not be read)"});
+        AddWrappedRows(e.reason, w.rows);
+      }
+      w.rows.insert(w.rows.end(), {" Your options are : ", " A) Enter another reaction",
                                    " B) Enter thermodynamic data for " +
                                        (several ? std::string("them") : e.formula)});
       break;

@@ -20,7 +20,8 @@ struct CalcError {
     kNotExothermic,       // heat: the heat of reaction in kcal (kJ), before the factor 1000
     kOutOfRange,          // a search left 1..20000 K with no product to blame; temperature: where
     kInitialTemperature,  // temperature: the typed initial temperature, outside 298..6000 K
-    kNoSpeciesData,       // phases model: formula lists every species found in no data
+    kNoSpeciesData,       // phases model: formula lists every species found in no data;
+                          // reason: why the data file could not be read, empty when it was
   };
   Kind kind = Kind::kNoProductData;
   std::string formula;

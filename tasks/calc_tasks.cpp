@@ -31,9 +31,15 @@ void RunPhases(ui::Console& c, const core::Settings& settings, const db::Compoun
                const PlotHandOver& plot) {
   const db::RecordSpeciesLookup records(settings, index);
   const CalcSettings calcSettings = CalcSettingsOf(settings);
+  // A data file that could not be read holds no records: a species missing
+  // for that reason is refused with the file's trouble, not as unknown.
+  auto show = [&](CalcError error) {
+    if (error.kind == CalcError::Kind::kNoSpeciesData) error.reason = index.loadError;
+    ShowCalcError(c, error, settings);
+  };
   const PhaseAssembly a = AssemblePhaseReaction(reaction, typed, nasaDb, &records, calcSettings);
   if (a.error) {
-    ShowCalcError(c, *a.error, settings);
+    show(*a.error);
     return;
   }
   const int key = ChooseCalcOption(c, reaction.hasDiluent);
@@ -72,7 +78,7 @@ void RunPhases(ui::Console& c, const core::Settings& settings, const db::Compoun
       return;
   }
   if (r.error) {
-    ShowCalcError(c, *r.error, settings);
+    show(*r.error);
     return;
   }
   if (r.plotted && plot) plot(c, r.plot);
@@ -157,10 +163,12 @@ InitialRange AskInitialRange(ui::Console& c, double from) {
 ErrorFrame CalcErrorFrame(const CalcError& error) {
   // The not-exothermic window is a column narrower and a row taller.
   if (error.kind == CalcError::Kind::kNotExothermic) return {15, 12, 62, 22};
-  // One row taller for each further row the species' names take.
+  // One row taller for each further row the species' names (and why the
+  // data file could not be read) take; moved up where the screen ends.
   if (error.kind == CalcError::Kind::kNoSpeciesData) {
     const int rows = static_cast<int>(DescribeError(error, "cal").rows.size());
-    return {15, 12, 63, 16 + rows};
+    const int up = std::max(0, 16 + rows - 25);
+    return {15, 12 - up, 63, 16 + rows - up};
   }
   return {15, 12, 63, 21};
 }

@@ -5,7 +5,9 @@
 #include "tasks/calc_tasks.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -501,6 +503,96 @@ TEST(CalcErrorFrame, TheSpeciesWindowHoldsEveryNameItLists) {
     // Inside the frame: the empty row, the rows, the empty row, the prompt.
     EXPECT_EQ(f.y2 - f.y1 - 1, static_cast<int>(w.rows.size()) + 3);
     EXPECT_LE(f.y2, 25);
+  }
+}
+
+// Why the data file could not be read, under the names: wrapped at blanks,
+// a path wider than a row cut into rows, and the window moved up where it
+// would pass the screen's last row.
+TEST(CalcErrorFrame, TheSpeciesWindowSaysWhyTheDataFileWasNotRead) {
+  const std::string longPath = "/" + std::string(120, 'd') + "/THERMO.TRD";
+  const struct {
+    std::string names, reason;
+  } cases[] = {
+      {"TiSi2", "Cannot open THERMO.TRD: it is a directory, not a regular file"},
+      {"Hf, TiGe, HfGe2", "Cannot create /data/THERMO.TRD: Permission denied"},
+      {"TiSi2", "Cannot open " + longPath + ": it is a FIFO, not a regular file"},
+      {"Ab1Cd2Ef3G, Ab1Cd2Ef3H, Ab1Cd2Ef3I, Ab1Cd2Ef3J, Ab1Cd2Ef3K, Ab1Cd2Ef3L, Ab1Cd2Ef3M",
+       "Cannot open " + longPath + longPath + ": Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const CalcError e{CalcError::Kind::kNoSpeciesData, c.names, c.reason, 0, 0};
+    const core::ErrorText w = DescribeError(e, "cal");
+    const ErrorFrame f = CalcErrorFrame(e);
+    for (const std::string& row : w.rows)
+      EXPECT_LE(row.size(), static_cast<std::size_t>(f.x2 - f.x1 - 2)) << row;
+    const auto said = std::find(w.rows.begin(), w.rows.end(), "  could not be read)");
+    ASSERT_NE(said, w.rows.end());
+    EXPECT_EQ(*(said - 1), " (not in the NASA data, and the data file");
+    const auto options = std::find(said, w.rows.end(), " Your options are : ");
+    ASSERT_NE(options, w.rows.end());
+    // The reason whole, in order, blanks aside.
+    std::string joined, expected;
+    for (auto r = said + 1; r != options; ++r) joined += *r;
+    for (char ch : joined + "|" + c.reason)
+      if (ch != ' ') expected += ch;
+    const std::size_t bar = expected.find('|');
+    EXPECT_EQ(expected.substr(0, bar), expected.substr(bar + 1));
+    EXPECT_EQ(f.y2 - f.y1 - 1, static_cast<int>(w.rows.size()) + 3);
+    EXPECT_LE(f.y2, 25);
+    EXPECT_GE(f.y1, 1);
+    EXPECT_EQ(f.y1, std::min(12, 25 - (f.y2 - f.y1)));
+  }
+}
+
+// In the phases model a data file that could not be read is said where a
+// species needs it, and changes nothing where none does.
+TEST_F(ReactionTaskTest, PhasesModelSaysWhyTheDataFileWasNotRead) {
+  nasa::DatabaseFile nasaData(PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp");
+  settings.phasesModel = true;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder");
+  const struct {
+    const char* name;
+    const char* why;
+  } files[] = {{"pipe", "it is a FIFO, not a regular file"},
+               {"folder", "it is a directory, not a regular file"}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    settings.dataFileName = (dir / file.name).string();
+    db::LoadCompoundIndex(settings, index);
+    const std::string reason = "Cannot open " + settings.dataFileName + ": " + file.why;
+    ASSERT_EQ(index.loadError, reason);
+
+    settings.equationText = "1 Ti + 2 Si = 1 TiSi2";
+    keys.snaps.clear();
+    keys.Enter().Text("Y").Enter().Esc();
+    ReactionTask(console, settings, index, reaction, {}, &nasaData);
+    EXPECT_EQ(keys.Remaining(), 0u);
+    const CalcError e{CalcError::Kind::kNoSpeciesData, "TiSi2", reason, 0, 0};
+    const core::ErrorText w = DescribeError(e, "cal");
+    const ErrorFrame f = CalcErrorFrame(e);
+    const platform::Screen& s = keys.snaps.back();
+    EXPECT_NE(s.RowText(f.y1).find(" No data for species "), std::string::npos);
+    ASSERT_GE(w.rows.size(), 7u);  // the temporary folder's path takes a row or more
+    EXPECT_EQ(w.rows[0], " There were no data found for TiSi2");
+    EXPECT_EQ(w.rows[1], " (not in the NASA data, and the data file");
+    EXPECT_EQ(w.rows[2], "  could not be read)");
+    EXPECT_EQ(w.rows[3].substr(0, 13), " Cannot open ");
+    EXPECT_EQ(w.rows.back(), " B) Enter thermodynamic data for TiSi2");
+    for (std::size_t i = 0; i < w.rows.size(); ++i)
+      EXPECT_EQ(Inner(s, f.x1, f.y1, f.x2, 2 + static_cast<int>(i)), Pad(w.rows[i], 47));
+    EXPECT_EQ(Inner(s, f.x1, f.y1, f.x2, 3 + static_cast<int>(w.rows.size())),
+              Pad(" Hit <esc> to resume ", 47));
+
+    // TiC is all NASA data: its rows as with a readable file.
+    settings.equationText = "1 Ti + 1 C = 1 TiC";
+    keys.snaps.clear();
+    keys.Enter().Text("Y").Enter().Text("S ");
+    ReactionTask(console, settings, index, reaction, {}, &nasaData);
+    EXPECT_EQ(Row(keys.snaps.back(), 8), Pad(" Species data : NASA Glenn"));
+    EXPECT_EQ(Row(keys.snaps.back(), 12), Pad(" Phases model -  Adiabatic temperature  3290 K"));
   }
 }
 
