@@ -50,7 +50,7 @@ class CliBinaryTest : public ::testing::Test {
               const std::string& stdinPath = {}) {
     const fs::path out = stdoutPath.empty() ? dir_ / ".out" : fs::path(stdoutPath);
     const fs::path err = dir_ / ".err";
-    std::vector<std::string> argvText = {PYROMA_BINARY};
+    std::vector<std::string> argvText = {asNobody_ ? NobodysBinary() : PYROMA_BINARY};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argvText) argv.push_back(a.data());
@@ -86,6 +86,18 @@ class CliBinaryTest : public ::testing::Test {
     fs::remove(err);
     if (stdoutPath.empty()) fs::remove(out);
     return r;
+  }
+
+  // The ordinary user may not reach the build tree (a checkout in a folder
+  // only its owner may enter): that run starts a copy in dir_, which it may.
+  std::string NobodysBinary() const {
+    const fs::path copy = dir_ / ".pyroma";
+    if (!fs::exists(copy)) {
+      fs::copy_file(PYROMA_BINARY, copy);
+      fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    }
+    return copy.string();
   }
 
   // Waits for the child; with answerBound_ set, only that long: a command
