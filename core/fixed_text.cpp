@@ -1,6 +1,7 @@
 #include "core/fixed_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -81,16 +82,21 @@ bool ExactDigits(long double mag, int decimals, Digits& out) {
     unsigned char bytes[sizeof(long double)];
     std::memcpy(bytes, &mag, sizeof mag);
     std::uint64_t mant = 0;
-    std::uint16_t signExp = 0;
     std::memcpy(&mant, bytes, 8);
-    std::memcpy(&signExp, bytes + 8, 2);
-    const int biased = signExp & 0x7fff;
     std::uint64_t n = 0;
     if (mant != 0) {
-      if (biased == 0 || (mant >> 63) == 0) return false;  // denormal or unnormal
+      // The exponent from the nearest double, as in RoundReal6: a load of the
+      // real's exponent bytes is not forwarded from its store and stalls.
+      const std::uint64_t dbits = std::bit_cast<std::uint64_t>(static_cast<double>(mag));
+      const int biased = static_cast<int>((dbits >> 52) & 0x7ff);
+      // Beyond the range of a double, or below it (denormal reals among
+      // them): printf, whose text there is the same.
+      if (biased == 0x7ff || biased == 0 || (mant >> 63) == 0) return false;
+      int exponent = biased - 1023;  // mag = mant * 2^(exponent-63)
+      if ((dbits & ((std::uint64_t{1} << 52) - 1)) == 0 && (mant >> 62) == 3) --exponent;
       Uint128 p = mant;
       for (int i = 0; i < decimals; ++i) p *= 5;
-      const int shift = biased - 16383 - 63 + decimals;
+      const int shift = exponent - 63 + decimals;
       if (shift >= 0) {
         if (shift > 63 || (p >> (64 - shift)) != 0) return false;
         n = static_cast<std::uint64_t>(p << shift);
