@@ -41,4 +41,5 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/terminal.cpp PROPERTIES
 pyroma_tests(terminal_tests SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/cp437_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/key_translate_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/terminal_notice_test.cpp
   DEPS pyroma_platform)

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -379,12 +380,43 @@ void Terminal::ApplyResize() {
   }
 }
 
+std::vector<std::string> SmallTerminalNotice(int columns, int lines) {
+  const std::size_t width = columns > 0 ? static_cast<std::size_t>(columns) : 1;
+  const std::string sentences[] = {
+      "PYROMA needs 80x25.",
+      "This terminal is " + std::to_string(columns) + "x" + std::to_string(lines) + ".",
+      "Please enlarge it."};
+  std::vector<std::string> rows;
+  for (const std::string& sentence : sentences) {
+    std::string row;
+    for (std::size_t at = 0; at < sentence.size();) {
+      const std::size_t end = std::min(sentence.find(' ', at), sentence.size());
+      std::string_view word = std::string_view(sentence).substr(at, end - at);
+      at = end + 1;
+      if (!row.empty() && row.size() + 1 + word.size() > width) {
+        rows.push_back(row);
+        row.clear();
+      }
+      if (!row.empty()) row += ' ';
+      while (row.size() + word.size() > width) {
+        const std::size_t room = width - row.size();
+        row += word.substr(0, room);
+        word.remove_prefix(room);
+        rows.push_back(row);
+        row.clear();
+      }
+      row += word;
+    }
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
 void Terminal::DrawNotice() {
   erase();
-  char size[48];
-  std::snprintf(size, sizeof size, "This terminal is %dx%d.", columns_, lines_);
-  const char* rows[] = {"PYROMA needs 80x25.", size, "Please enlarge it."};
-  for (int y = 0; y < 3 && y < lines_; ++y) mvaddnstr(y, 0, rows[y], columns_);
+  const std::vector<std::string> rows = SmallTerminalNotice(columns_, lines_);
+  for (int y = 0; y < static_cast<int>(rows.size()) && y < lines_; ++y)
+    mvaddnstr(y, 0, rows[static_cast<std::size_t>(y)].c_str(), columns_);
   move(0, 0);
   refresh();
   noticeShown_ = true;

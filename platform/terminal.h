@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics_host.h"
 #include "platform/keyboard.h"
@@ -36,6 +37,11 @@
 struct screen;  // ncurses' SCREEN
 
 namespace platform {
+
+// The rows shown instead of the screen in a terminal smaller than it, one
+// sentence a row, each broken at blanks to the terminal's width (a word wider
+// than that is cut) so that no figure is lost at the edge.
+std::vector<std::string> SmallTerminalNotice(int columns, int lines);
 
 class Terminal final : public Keyboard, public GraphicsHost {
  public:

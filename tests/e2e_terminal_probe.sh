@@ -44,6 +44,10 @@ e2e_screen | grep -qF "terminal probe" && fail "probe screen left behind"
 start_probe
 e2e_tmux resize-window -t e2e -x 60 -y 20
 e2e_wait_for "PYROMA needs 80x25." 10 || fail "no small-terminal notice"
+# Too narrow for a sentence: it wraps instead of losing the size at the edge.
+e2e_tmux resize-window -t e2e -x 20 -y 5
+e2e_wait_for "20x5." 10 || fail "notice cut at 20 columns: $(e2e_screen)"
+e2e_screen | grep -qx "This terminal is *" || fail "notice not wrapped at 20 columns"
 e2e_tmux resize-window -t e2e -x 80 -y 25
 e2e_wait_for "terminal probe" 10 || fail "screen not redrawn after resize"
 e2e_keys q
