@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/png_writer.h"
+#include "platform/test_temp_dir.h"
 #include "plot/plot_draw.h"
 #include "plot/test_series.h"
 
@@ -13,9 +14,10 @@ namespace plot {
 namespace {
 
 TEST(WritePlotPng, WritesTheFirstDrawingAndReportsFailures) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "pyroma_plot_png";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  // A folder of its own: a fixed name would be shared with a test run of
+  // another build running at the same time.
+  const platform::TempDir temp;
+  const std::filesystem::path& dir = temp.dir();
   calc::PlotData d = LoadTestSeries("demo_T_melting_model.csv");
   std::string error;
   ASSERT_TRUE(WritePlotPng(d, (dir / "t.png").string(), error)) << error;
@@ -30,7 +32,6 @@ TEST(WritePlotPng, WritesTheFirstDrawingAndReportsFailures) {
   d.seriesT.resize(1);
   EXPECT_FALSE(WritePlotPng(d, (dir / "short.png").string(), error));
   EXPECT_EQ(error, "the series has fewer than two points");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
