@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+// The entry point every target defines and libFuzzer (or replay_main.cpp)
+// calls; declared here so that the definitions have their declaration.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 namespace fuzz {
 
 [[noreturn]] inline void InvariantBroken(const char* what, const char* file, int line) {
