@@ -26,6 +26,7 @@ pyroma_tests(cli_binary_tests
 if(TARGET cli_binary_tests)
   target_compile_definitions(cli_binary_tests PRIVATE
     PYROMA_BINARY="$<TARGET_FILE:pyroma>"
+    PYROMA_NASA_SOURCE="${PROJECT_SOURCE_DIR}/data/nasa-glenn/thermo.inp"
     PYROMA_VERSION="${PROJECT_VERSION}")
   add_dependencies(cli_binary_tests pyroma)
 endif()

@@ -55,6 +55,12 @@ class CliBinaryTest : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envText;
+    for (char** v = environ; *v != nullptr; ++v) envText.emplace_back(*v);
+    if (asNobody_) envText.push_back("PYROMA_NASA_DATA=" + NobodysNasaData());
+    std::vector<char*> envp;
+    for (std::string& v : envText) envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
       int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -74,7 +80,7 @@ class CliBinaryTest : public ::testing::Test {
       }
       ::dup2(o, 1);
       ::dup2(e, 2);
-      ::execv(argv[0], argv.data());
+      ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
     Outcome r;
@@ -89,16 +95,19 @@ class CliBinaryTest : public ::testing::Test {
   }
 
   // The ordinary user may not reach the build tree (a checkout in a folder
-  // only its owner may enter): that run starts a copy in dir_, which it may.
-  std::string NobodysBinary() const {
-    const fs::path copy = dir_ / ".pyroma";
+  // only its owner may enter): that run starts a copy of the program in dir_,
+  // which it may, and reads a copy of the NASA data there.
+  std::string NobodysCopy(const fs::path& from, const char* name) const {
+    const fs::path copy = dir_ / name;
     if (!fs::exists(copy)) {
-      fs::copy_file(PYROMA_BINARY, copy);
+      fs::copy_file(from, copy);
       fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     }
     return copy.string();
   }
+  std::string NobodysBinary() const { return NobodysCopy(PYROMA_BINARY, ".pyroma"); }
+  std::string NobodysNasaData() const { return NobodysCopy(PYROMA_NASA_SOURCE, ".thermo.inp"); }
 
   // Waits for the child; with answerBound_ set, only that long: a command
   // that has not ended by then is killed and counts as no answer (false).
