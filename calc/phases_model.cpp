@@ -492,7 +492,8 @@ std::string TransitionLine(const PhaseSpecies& s, const SpeciesTransition& tr) {
 
 }  // namespace
 
-std::vector<std::string> PhaseResultLines(const PhaseReaction& d, const PhaseSolve& solve) {
+std::vector<std::string> PhaseResultLines(const PhaseReaction& d, const PhaseSolve& solve,
+                                          std::size_t maxRows) {
   std::vector<std::string> lines;
   std::string fromFile;
   auto note = [&](const PhaseSpecies& s) {
@@ -553,6 +554,18 @@ std::vector<std::string> PhaseResultLines(const PhaseReaction& d, const PhaseSol
   }
   lines.push_back(" Phases model -  Adiabatic temperature " +
                   core::FixedText(solve.temperature, 5, 0) + " K");
+  // Rows a window cannot hold would scroll the data source out of it; the
+  // earliest transitions are what the state rows tell least about.
+  if (maxRows > 0 && lines.size() > maxRows) {
+    const std::size_t folded = std::min(passed.size(), lines.size() - maxRows + 1);
+    if (folded >= 2) {
+      lines.erase(lines.begin() + 1, lines.begin() + 1 + static_cast<std::ptrdiff_t>(folded));
+      lines.insert(lines.begin() + 1, " " + std::to_string(folded) + " transitions from " +
+                                          core::FixedText(passed.front().t, 5, 0) + " K to " +
+                                          core::FixedText(passed[folded - 1].t, 5, 0) +
+                                          " K not listed");
+    }
+  }
   return lines;
 }
 

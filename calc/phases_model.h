@@ -157,8 +157,12 @@ double SolvePhasesTemperature(const PhaseReaction& data, double target);
 
 // The rows of the reaction window: the data source, each transition passed,
 // the plateau's fraction, what is not modelled, then " Adiabatic temperature
-// NNNN K" (the last row, which the window leaves unended).
-std::vector<std::string> PhaseResultLines(const PhaseReaction& data, const PhaseSolve& solve);
+// NNNN K" (the last row, which the window leaves unended).  With maxRows,
+// rows beyond it are saved by listing the earliest transitions passed as one
+// row (their count and temperatures), so that the data source and the state
+// at the result stay in a window of that height; 0: every row.
+std::vector<std::string> PhaseResultLines(const PhaseReaction& data, const PhaseSolve& solve,
+                                          std::size_t maxRows = 0);
 
 // "vaporisation" or "decomposition": what is not modelled above notModelledAbove.
 const char* NotModelledName(const PhaseSpecies& s);

@@ -105,6 +105,54 @@ TEST(PhasesModel, WhereTheDataEndTheHeatCapacityOfTheTopHoldsAndTheRowSaysSo) {
   }
 }
 
+// A window's height: the earliest transitions passed become one row naming
+// their count and first and last temperature, so that the data source row
+// and everything from the later transitions on stay; rows that fit, or with
+// too few transitions to gain a row, stay as they are.
+TEST(PhasesModel, RowsBeyondTheWindowFoldTheEarliestTransitions) {
+  const std::string many = "2 Al + 1 Fe2O3 + 1 Mn + 1 Cu = 1 Al2O3 + 2 Fe + 1 Mn + 1 Cu";
+  const struct {
+    std::string equation;
+    std::size_t maxRows;
+    std::size_t folded;  // transitions in the one row; 0: the rows unchanged
+  } cases[] = {
+      {many, 0, 0},
+      {many, 12, 6},
+      {many, 16, 2},
+      {many, 17, 0},
+      {"2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", 12, 0},  // 4 transitions passed, 10 rows
+      {"2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", 8, 3},
+      {"2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", 5, 4},  // all four, and still 7 rows
+      {"1 Ti + 1 C = 1 TiC", 3, 0},               // no transition passed: nothing to fold
+  };
+  // "... at  1184 K" -> "  1184"
+  auto temperature = [](const std::string& row) {
+    const std::size_t at = row.rfind(" at ");
+    return row.substr(at + 4, row.size() - at - 6);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.equation + " in " + std::to_string(c.maxRows));
+    const PhaseAssembly a = Assemble(c.equation);
+    ASSERT_FALSE(a.error);
+    const PhaseSolve s = SolvePhases(a.data, a.data.reactantEnthalpy);
+    ASSERT_FALSE(s.error);
+    const std::vector<std::string> all = PhaseResultLines(a.data, s);
+    const std::vector<std::string> rows = PhaseResultLines(a.data, s, c.maxRows);
+    if (c.folded == 0) {
+      EXPECT_EQ(rows, all);
+      continue;
+    }
+    ASSERT_EQ(rows.size(), all.size() - c.folded + 1);
+    EXPECT_EQ(rows.size(), std::max(c.maxRows, all.size() - c.folded + 1));
+    EXPECT_EQ(rows[0], all[0]);
+    for (std::size_t i = 1; i <= c.folded; ++i)
+      EXPECT_NE(all[i].find(" -> "), std::string::npos) << all[i];
+    EXPECT_EQ(rows[1], " " + std::to_string(c.folded) + " transitions from " + temperature(all[1]) +
+                           " K to " + temperature(all[c.folded]) + " K not listed");
+    EXPECT_TRUE(std::equal(rows.begin() + 2, rows.end(), all.begin() + 1 + c.folded));
+  }
+}
+
 TEST(PhasesModel, IronPassesEveryTransitionBeforeItBoilsAndAluminaIsNotBoiled) {
   const PhaseAssembly a = Assemble("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe");
   ASSERT_FALSE(a.error);

@@ -49,7 +49,8 @@ void RunPhases(ui::Console& c, const core::Settings& settings, const db::Compoun
       const PhaseSolve s = SolvePhases(a.data, a.data.reactantEnthalpy);
       SingleStepResult single;
       single.error = s.error;
-      if (!s.error) single.lines = PhaseResultLines(a.data, s);
+      // As many rows as the reaction window has inside its frame.
+      if (!s.error) single.lines = PhaseResultLines(a.data, s, 12);
       ShowSingleResult(c, single, settings);
       return;
     }

@@ -274,6 +274,14 @@ TEST_F(ReactionTaskTest, PhasesRowsAndTheRecordModelsBoilingWarning) {
                               "  16.1 % of TiC molten", " TiC : TiC(cr)  83.9 %, TiC(L)  16.1 %",
                               " Phases model -  Adiabatic temperature  3290 K"};
   for (int r = 0; r < 5; ++r) EXPECT_EQ(Row(tic, 8 + r), Pad(rows[r])) << r;
+  // 17 rows for a window of 12: the data source stays on its top row, the
+  // earliest transitions in one row under it, the result on the last.
+  const platform::Screen many =
+      run("2 Al + 1 Fe2O3 + 1 Mn + 1 Cu = 1 Al2O3 + 2 Fe + 1 Mn + 1 Cu", true, true);
+  EXPECT_EQ(Row(many, 1), Pad(" Species data : NASA Glenn"));
+  EXPECT_EQ(Row(many, 2).substr(0, 20), " 6 transitions from ");
+  EXPECT_EQ(Row(many, 11), Pad(" Cu : Cu(L)"));
+  EXPECT_EQ(Row(many, 12).substr(0, 39), " Phases model -  Adiabatic temperature ");
 
   const platform::Screen hot = run("2 Al + 1 Fe2O3 = 1 Al2O3 + 2 Fe", false, true);
   EXPECT_EQ(Row(hot, 11), Pad(" Combustion product melts down -  Adiabatic temperature  3528 K"));
