@@ -1,7 +1,6 @@
 // pyroma db import-nasa run in process: the records it writes, the report,
 // and its refusals, each of which leaves every file as it was.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "app/cli.h"
 #include "db/thermo_record.h"
+#include "platform/test_temp_dir.h"
 
 namespace app {
 namespace {
@@ -29,13 +29,7 @@ std::string ReadFile(const fs::path& p) {
 
 class NasaImportCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "pyroma_nasa_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
   int Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"pyroma", "db", "import-nasa"});
     std::ostringstream o, e;
@@ -54,7 +48,7 @@ class NasaImportCli : public ::testing::Test {
     }
     return f;
   }
-  fs::path dir_;
+  platform::TempDir temp_;
   std::string out_, err_;
 };
 

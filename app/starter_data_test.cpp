@@ -2,7 +2,6 @@
 // balance on the exact NASA Glenn polynomials, and the heat capacity of every
 // row where the calculation uses it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include "app/cli.h"
 #include "db/record_csv.h"
+#include "platform/test_temp_dir.h"
 
 namespace app {
 namespace {
@@ -28,10 +28,8 @@ std::string ReadFile(const fs::path& p) {
 const fs::path kStarter = fs::path(PYROMA_SOURCE_DIR) / "data" / "thermo.csv";
 
 TEST(StarterData, RecordModelFollowsTheExactNasaBalance) {
-  std::string tmpl = (fs::temp_directory_path() / "pyroma_starter_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
-  const std::string data = (dir / "THERMO.TRD").string();
+  const platform::TempDir temp;
+  const std::string data = temp.Path("THERMO.TRD");
   std::ostringstream out, err;
   ASSERT_EQ(RunCommandLine({"pyroma", "db", "import", kStarter.string(), data}, out, err), 0)
       << err.str();
@@ -58,7 +56,6 @@ TEST(StarterData, RecordModelFollowsTheExactNasaBalance) {
     const double t = nlohmann::json::parse(o.str())["adiabaticTemperature"]["value"].get<double>();
     EXPECT_NEAR(t, c.nasa_kelvin, 0.005 * c.nasa_kelvin);
   }
-  fs::remove_all(dir);
 }
 
 TEST(StarterData, HeatCapacityStaysPositiveAndBoundedToAThousandKelvinAboveTm) {
