@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace core {
 namespace {
@@ -72,6 +73,31 @@ TEST(FixedText, MatchesPrintfAwayFromTies) {
     ++checked;
   }
   EXPECT_GT(checked, 30000) << skipped << " skipped as possible ties";
+}
+
+// Just below a power of two the nearest double is that power: the digits
+// must still come from the real's own exponent.  Just above it, and on it,
+// for comparison; printf is the reference away from exact halves.
+TEST(FixedText, NextToPowersOfTwoMatchPrintf) {
+  for (int e = -20; e <= 60; ++e) {
+    const long double power = ldexpl(1.0L, e);
+    for (long double v : {power, nextafterl(power, 0.0L), nextafterl(power, INFINITY),
+                          power - ldexpl(1.0L, e - 60), -nextafterl(power, 0.0L)}) {
+      for (int decimals = 0; decimals <= 15; ++decimals) {
+        // An exact half (a power of two, or one ulp off it, with enough
+        // decimals) rounds away from zero: the table above has those.
+        const long double scaled = ldexpl(fabsl(v), decimals + 1);
+        if (scaled == floorl(scaled)) continue;
+        char digits[128];
+        std::snprintf(digits, sizeof digits, "%.*Lf", decimals, fabsl(v));
+        std::string expected = digits;
+        // As everywhere: a figure that rounds to zero keeps no minus sign.
+        if (v < 0 && expected.find_first_not_of("0.") != std::string::npos)
+          expected = "-" + expected;
+        ASSERT_EQ(FixedText(v, 0, decimals), expected) << e << " " << decimals;
+      }
+    }
+  }
 }
 
 }  // namespace
