@@ -41,19 +41,8 @@ void WriteFile(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> f;
-  std::istringstream in(line);
-  for (std::string s; std::getline(in, s, ',');) f.push_back(s);
-  return f;
-}
+using calc::fixture::Fields;
+using calc::fixture::Lines;
 
 double Num(const std::string& s) {
   return std::strtod(s.c_str(), nullptr);

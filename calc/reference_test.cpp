@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <sstream>
 
 #include "calc/series.h"
 #include "calc/solver.h"
@@ -13,25 +12,13 @@
 namespace calc {
 namespace {
 
+using fixture::Fields;
 using fixture::kSingleStepReferences;
+using fixture::Lines;
 using fixture::Prepared;
 using fixture::ReadText;
 using fixture::SingleStepReference;
 using fixture::TestDataPath;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> SplitFields(const std::string& line) {
-  std::vector<std::string> f;
-  std::istringstream in(line);
-  for (std::string s; std::getline(in, s, ',');) f.push_back(s);
-  return f;
-}
 
 double Num(const std::string& s) {
   return std::strtod(s.c_str(), nullptr);
@@ -45,7 +32,7 @@ TEST(ReferenceCases, SingleStepRowsMatchExactly) {
     settings.unitName = c.unitsCal ? "cal" : "J";
     SingleStepResult r = RunSingleStep(Prepared(c.equation, c.unitsCal), settings);
     ASSERT_FALSE(r.error.has_value());
-    EXPECT_EQ(r.lines, SplitLines(ReadText(TestDataPath(c.file))));
+    EXPECT_EQ(r.lines, Lines(ReadText(TestDataPath(c.file))));
   }
 }
 
@@ -62,11 +49,11 @@ TEST(ReferenceCases, SeriesHandOverAndEveryPointMatchExactly) {
   };
   for (const SeriesCase& c : cases) {
     SCOPED_TRACE(c.file);
-    std::vector<std::string> lines = SplitLines(ReadText(TestDataPath(c.file)));
+    std::vector<std::string> lines = Lines(ReadText(TestDataPath(c.file)));
     std::map<std::string, std::vector<std::string>> head;
     std::size_t at = 0;
     for (; at < lines.size() && lines[at].rfind("point,", 0) != 0; ++at) {
-      std::vector<std::string> f = SplitFields(lines[at]);
+      std::vector<std::string> f = Fields(lines[at]);
       head[f[0]] = std::vector<std::string>(f.begin() + 1, f.end());
     }
     ++at;  // the point header
@@ -101,7 +88,7 @@ TEST(ReferenceCases, SeriesHandOverAndEveryPointMatchExactly) {
     ASSERT_EQ(p.seriesT.size(), static_cast<std::size_t>(r.stored));
     int mismatches = 0;
     for (int k = 0; at + k < lines.size(); ++k) {
-      std::vector<std::string> f = SplitFields(lines[at + k]);
+      std::vector<std::string> f = Fields(lines[at + k]);
       ASSERT_EQ(std::atoi(f[0].c_str()), k + 1);
       ASSERT_LT(k, r.stored);
       if (p.seriesT[k] != Num(f[1]) || p.seriesX[k] != Num(f[2])) {

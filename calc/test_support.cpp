@@ -25,6 +25,20 @@ std::string TestDataPath(const std::string& name) {
   return std::string(PYROMA_REFERENCE_DIR) + "/" + name;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> f;
+  std::istringstream in(line);
+  for (std::string s; std::getline(in, s, ',');) f.push_back(s);
+  return f;
+}
+
 SpeciesTable SampleData(bool unitsCal) {
   std::string bytes = ReadText(TestDataPath("sample.TRD"));
   const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()),

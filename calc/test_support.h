@@ -34,6 +34,10 @@ inline constexpr SingleStepReference kSingleStepReferences[] = {
 
 std::string ReadText(const std::string& path);
 std::string TestDataPath(const std::string& name);
+// The lines of a text, and the comma-separated fields of one line (the
+// reference files have no quoted fields).
+std::vector<std::string> Lines(const std::string& text);
+std::vector<std::string> Fields(const std::string& line);
 
 using SpeciesTable = std::map<std::string, chem::SpeciesData>;
 
