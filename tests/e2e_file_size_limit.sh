@@ -26,10 +26,13 @@ e2e_keys U
 e2e_wait_for "Sort data base" 10 || fail "no utilities menu"
 e2e_keys S
 e2e_wait_for "Cannot write THERMO.BAK: File too large" 10 || fail "no File too large window"
+# Each wait is for a text the window before it hides: keys sent before the
+# program has read the last ones arrive together, and an Esc with the next
+# key in one read is taken as an Alt key.
 e2e_keys Escape
-e2e_wait_for "Sort data base" 10 || fail "not back in the utilities menu"
+e2e_wait_for "Press a white key to select task or" 10 || fail "not back in the utilities menu"
 e2e_keys Escape
-e2e_wait_for "key to select task" 10 || fail "not back in the main menu"
+e2e_wait_for "Program utilities" 10 || fail "not back in the main menu"
 e2e_keys X
 e2e_wait_exit 0 || fail "X did not end the program cleanly"
 
