@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "core/real6.h"
 #include "platform/png_writer.h"
@@ -227,15 +229,21 @@ TEST(PlotGeometry, NoMoltenProductLeavesTheLegendShortAndTheMoltenLineOut) {
   }
 }
 
-TEST(PlotGeometry, PreheatPlotHasItsOwnTextsAndADottedLineAt1800K) {
+// A preheating series of three points, T0 300, 600 and 900 K.
+calc::PlotData PreheatSeries(std::vector<double> temperatures) {
   calc::PlotData d;
   d.kind = 3;
   d.count = 2;
   d.seriesX = {300, 600, 900};
-  d.seriesT = {1500, 1900, 2300};
+  d.seriesT = std::move(temperatures);
   d.name = "QRUN";
   d.text = "1 Ti + 1 C = 1 TiC";
   d.title = calc::PlotTitle(3, "cal");
+  return d;
+}
+
+TEST(PlotGeometry, PreheatPlotHasItsOwnTextsAndADottedLineAt1800K) {
+  calc::PlotData d = PreheatSeries({1500, 1900, 2300});
   d.markTemperature = 1800;
   d.markText = "1800 K";
   d.legendLines = {"To =   300 to  900 K"};
@@ -261,14 +269,8 @@ TEST(PlotGeometry, PreheatPlotHasItsOwnTextsAndADottedLineAt1800K) {
 }
 
 TEST(PlotGeometry, AFlatPreheatSeriesIsDrawnInsideTheFrameNotOnItsEdge) {
-  // T0 300 to 900 K, every point on TiC's melting plateau at 3290 K.
-  calc::PlotData d;
-  d.kind = 3;
-  d.count = 2;
-  d.seriesX = {300, 600, 900};
-  d.seriesT = {3290, 3290, 3290};
-  d.name = "QRUN";
-  d.title = calc::PlotTitle(3, "cal");
+  // Every point on TiC's melting plateau at 3290 K.
+  calc::PlotData d = PreheatSeries({3290, 3290, 3290});
   PlotState s = StartState(d);
   Raster r;
   DrawFull(r, s, d);
