@@ -191,6 +191,13 @@ std::string CsvRow(int lineNumber, const CalcOptions& o, const core::Settings& s
   if (c.code == kExitResult) {
     row += FullPrecision(c.result.temperature) + "," + StateName(c.result.state) + "," +
            FullPrecision(c.data.standardHeat) + "," + FractionsText(c) + ",";
+    // A result that stands on a NASA gas for a solid says so, as calc does.
+    std::string note;
+    if (c.phases) {
+      for (const std::string& line : calc::GasOnlyLines(c.phaseData))
+        note += (note.empty() ? "" : "\n") + line.substr(1);
+    }
+    row += CsvField(Utf8(note));
   } else {
     row += ",,,," + CsvField(RefusalText(c.message));
   }

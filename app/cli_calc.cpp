@@ -339,6 +339,7 @@ void AddPhasesJson(ordered_json& j, const CalcOptions& o, const core::Settings& 
     reactants.push_back(ordered_json{{"formula", Utf8(s.formula)},
                                      {"coefficient", d.reaction.reactants[k].coefficient},
                                      {"source", SourceName(s.origin)},
+                                     {"gasOnly", s.gasOnly},
                                      {"phase", PhaseJson(s.phases[s.PhaseAt(d.t0)])}});
   }
   j["reactants"] = std::move(reactants);
@@ -350,6 +351,7 @@ void AddPhasesJson(ordered_json& j, const CalcOptions& o, const core::Settings& 
                    {"coefficient", d.reaction.products[k].coefficient},
                    {"diluent", d.reaction.diluentOf[k] > 0},
                    {"source", SourceName(s.origin)},
+                   {"gasOnly", s.gasOnly},
                    {"phase", PhaseJson(s.phases[st.phase])}};
     if (st.plateauTransition >= 0) {
       const calc::SpeciesTransition& tr = s.transitions[st.plateauTransition];
@@ -517,9 +519,10 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
     ordered_json products = ordered_json::array();
     for (int k = 0; k < plot.productCount; ++k) {
       if (settings.phasesModel) {
-        products.push_back(
-            ordered_json{{"formula", Utf8(plot.productFormula[k])},
-                         {"source", SourceName(prepared.phaseData.products[k].origin)}});
+        const calc::PhaseSpecies& s = prepared.phaseData.products[k];
+        products.push_back(ordered_json{{"formula", Utf8(plot.productFormula[k])},
+                                        {"source", SourceName(s.origin)},
+                                        {"gasOnly", s.gasOnly}});
         continue;
       }
       products.push_back(ordered_json{{"formula", Utf8(plot.productFormula[k])},

@@ -606,6 +606,54 @@ TEST_F(CliTest, PhasesModelTakesWhatTheNasaDataLackFromTheDataFile) {
   EXPECT_EQ(bad.code, 1);
 }
 
+// NiO is in the NASA data only as a gas: with its record in the data file the
+// record stands in; without it (or without a readable file) the gas does,
+// and calc's rows, its JSON and a batch row's message say so.
+TEST_F(CliTest, PhasesModelNamesACompoundTakenAsTheNasaGas) {
+  const std::string starter = std::string(PYROMA_SOURCE_DIR) + "/data/thermo.csv";
+  ASSERT_EQ(Run({"db", "import", starter, Path("THERMO.TRD")}).code, 0);
+  const std::string equation = "2 Al + 3 NiO = 1 Al2O3 + 3 Ni";
+  const std::string row = "NiO : gas only in the NASA data (no condensed phase)";
+  WriteFile(Path("batch.txt"), equation + "\n");
+  const struct {
+    std::string dataFile;
+    bool gasOnly;
+  } cases[] = {{"THERMO.TRD", false}, {"sample.TRD", true}, {"none.TRD", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dataFile);
+    const std::vector<std::string> args = {"calc", "--model", "phases", "--data", Path(c.dataFile)};
+    auto with = [&](std::vector<std::string> more) {
+      std::vector<std::string> all = args;
+      all.insert(all.end(), more.begin(), more.end());
+      return Run(all);
+    };
+    const Outcome text = with({equation});
+    ASSERT_EQ(text.code, 0) << text.err;
+    const std::vector<std::string> rows = Lines(text.out);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], c.gasOnly ? " Species data : NASA Glenn"
+                                 : " Species data : NASA Glenn; data file for NiO");
+    EXPECT_EQ(rows[1] == " " + row, c.gasOnly) << rows[1];
+    EXPECT_EQ(text.out.find("gas only") != std::string::npos, c.gasOnly);
+
+    const json j = json::parse(with({"--json", equation}).out);
+    const json& nio = j["reactants"][1];
+    EXPECT_EQ(nio["formula"], "NiO");
+    EXPECT_EQ(nio["gasOnly"], c.gasOnly);
+    EXPECT_EQ(nio["source"], c.gasOnly ? "NASA Glenn" : "data file");
+    EXPECT_EQ(nio["phase"]["state"], c.gasOnly ? "gas" : "solid");
+    for (const json& p : j["products"]) EXPECT_EQ(p["gasOnly"], false) << p["formula"];
+
+    const Outcome csv = with({"--batch", Path("batch.txt")});
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    const std::vector<std::string> csvRows = Lines(csv.out);
+    ASSERT_EQ(csvRows.size(), 2u);
+    EXPECT_TRUE(csvRows[1].ends_with(c.gasOnly ? "," + row : "Ni=1,")) << csvRows[1];
+    const json line = json::parse(with({"--batch", Path("batch.txt"), "--json"}).out);
+    EXPECT_EQ(line["reactants"][1]["gasOnly"], c.gasOnly);
+  }
+}
+
 TEST_F(CliTest, EverySeriesRunsInThePhasesModel) {
   struct Case {
     const char* series;

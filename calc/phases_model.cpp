@@ -137,6 +137,20 @@ int PhaseSpecies::PhaseAt(double t) const {
   return pieces[PieceIndex(*this, t)].phase;
 }
 
+namespace {
+
+// The NASA gas of a composition that has no condensed phase there.  An
+// element whose gas is its reference state (H 0 at 298.15 K) is meant as
+// that gas; anything else is a stand-in the output names.
+PhaseSpecies GasOnly(const std::string& formula, const nasa::Phase& gas,
+                     const std::vector<nasa::ElementAmount>& composition) {
+  PhaseSpecies s = SinglePhase(formula, gas);
+  s.gasOnly = composition.size() != 1 || !(std::fabs(s.Enthalpy(nasa::kReferenceTemperature)) < 1);
+  return s;
+}
+
+}  // namespace
+
 std::optional<PhaseSpecies> NasaProduct(const nasa::Database& db, const std::string& formula) {
   const std::optional<std::vector<nasa::ElementAmount>> composition = Composition(formula);
   if (!composition) return std::nullopt;
@@ -144,7 +158,7 @@ std::optional<PhaseSpecies> NasaProduct(const nasa::Database& db, const std::str
   if (family == nullptr || family->phases.empty()) {
     const nasa::Phase* gas = FindGas(db, *composition);
     if (gas == nullptr) return std::nullopt;
-    return SinglePhase(formula, *gas);
+    return GasOnly(formula, *gas, *composition);
   }
   PhaseSpecies s;
   s.formula = formula;
@@ -198,7 +212,7 @@ std::optional<PhaseSpecies> NasaReactant(const nasa::Database& db, const std::st
   if (family == nullptr || family->phases.empty()) {
     const nasa::Phase* gas = FindGas(db, *composition);
     if (gas == nullptr) return std::nullopt;
-    return SinglePhase(formula, *gas);
+    return GasOnly(formula, *gas, *composition);
   }
   PhaseSpecies s = SinglePhase(formula, StableAt(db, *family, t0));
   s.family = family;
@@ -251,12 +265,6 @@ void MixProducts(PhaseReaction& data) {
 
 namespace {
 
-bool ReferenceGas(const PhaseSpecies& s) {
-  const std::optional<std::vector<nasa::ElementAmount>> composition = Composition(s.formula);
-  return composition && composition->size() == 1 &&
-         std::fabs(s.Enthalpy(nasa::kReferenceTemperature)) < 1;
-}
-
 // The reactants' H at T0, the heat of reaction and the products' sums; a
 // reaction that gives off no heat is refused.
 std::optional<CalcError> Balance(PhaseReaction& d, double joulePerUnit) {
@@ -288,12 +296,12 @@ PhaseAssembly AssemblePhaseReaction(const chem::Reaction& reaction, double t0,
   std::vector<std::string> missing;
   // The condensed family first; a composition the NASA data know only as a
   // gas (FeO, NiO) takes the data file's record when there is one, else the
-  // gas.  An element whose gas is its reference state (N2, O2) is that gas.
+  // gas, flagged.  An element whose gas is its reference state (N2, O2) is
+  // that gas.
   auto find = [&](const std::string& formula, bool product) -> PhaseSpecies {
     std::optional<PhaseSpecies> s =
         product ? NasaProduct(db, formula) : NasaReactant(db, formula, t0);
-    if (s && s->phases.size() == 1 && s->phases[0].state == PhaseState::kGas && records &&
-        !ReferenceGas(*s)) {
+    if (s && s->gasOnly && records) {
       std::optional<chem::SpeciesData> r = records->Find(formula);
       if (r && r->a + r->b + r->c + r->d >= 0.0001) return RecordSpecies(formula, *r, joulePerUnit);
     }
@@ -492,6 +500,18 @@ std::string TransitionLine(const PhaseSpecies& s, const SpeciesTransition& tr) {
 
 }  // namespace
 
+std::vector<std::string> GasOnlyLines(const PhaseReaction& d) {
+  std::vector<std::string> lines;
+  auto note = [&](const PhaseSpecies& s) {
+    if (!s.gasOnly) return;
+    const std::string line = " " + s.formula + " : gas only in the NASA data (no condensed phase)";
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+  };
+  for (const PhaseSpecies& s : d.reactants) note(s);
+  for (const PhaseSpecies& s : d.products) note(s);
+  return lines;
+}
+
 std::vector<std::string> PhaseResultLines(const PhaseReaction& d, const PhaseSolve& solve,
                                           std::size_t maxRows) {
   std::vector<std::string> lines;
@@ -509,6 +529,10 @@ std::vector<std::string> PhaseResultLines(const PhaseReaction& d, const PhaseSol
     fromFile.pop_back();
     lines.push_back(" Species data : NASA Glenn; data file for" + fromFile);
   }
+  // Next to the source, since they say what its figures stand for.
+  const std::vector<std::string> gasOnly = GasOnlyLines(d);
+  lines.insert(lines.end(), gasOnly.begin(), gasOnly.end());
+  const std::size_t firstPassed = lines.size();
   // The transitions passed, in the order of their temperatures.
   struct Passed {
     double t;
@@ -559,11 +583,12 @@ std::vector<std::string> PhaseResultLines(const PhaseReaction& d, const PhaseSol
   if (maxRows > 0 && lines.size() > maxRows) {
     const std::size_t folded = std::min(passed.size(), lines.size() - maxRows + 1);
     if (folded >= 2) {
-      lines.erase(lines.begin() + 1, lines.begin() + 1 + static_cast<std::ptrdiff_t>(folded));
-      lines.insert(lines.begin() + 1, " " + std::to_string(folded) + " transitions from " +
-                                          core::FixedText(passed.front().t, 5, 0) + " K to " +
-                                          core::FixedText(passed[folded - 1].t, 5, 0) +
-                                          " K not listed");
+      const auto from = lines.begin() + static_cast<std::ptrdiff_t>(firstPassed);
+      lines.erase(from, from + static_cast<std::ptrdiff_t>(folded));
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(firstPassed),
+                   " " + std::to_string(folded) + " transitions from " +
+                       core::FixedText(passed.front().t, 5, 0) + " K to " +
+                       core::FixedText(passed[folded - 1].t, 5, 0) + " K not listed");
     }
   }
   return lines;

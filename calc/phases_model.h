@@ -77,6 +77,11 @@ struct PhaseSpecies {
   // solid decomposes there, anything else vaporises.
   double notModelledAbove = 0;
   bool decomposes = false;
+  // A compound the NASA data know only as a gas (FeO, NiO), taken as that gas
+  // for want of a record: its heat of formation is the gas's, so the result
+  // is not the solid's and the output says so.  Never set for an element
+  // whose gas is its reference state (N2, O2).
+  bool gasOnly = false;
   // A reactant's NASA family, whose stable phase a series over T0 takes at
   // each point; nullptr for a record or a gas.
   const nasa::Family* family = nullptr;
@@ -155,12 +160,17 @@ PhaseSolve SolvePhases(const PhaseReaction& data, double target);
 // The temperature alone (for the series): NaN beyond the search's range.
 double SolvePhasesTemperature(const PhaseReaction& data, double target);
 
-// The rows of the reaction window: the data source, each transition passed,
-// the plateau's fraction, what is not modelled, then " Adiabatic temperature
-// NNNN K" (the last row, which the window leaves unended).  With maxRows,
-// rows beyond it are saved by listing the earliest transitions passed as one
-// row (their count and temperatures), so that the data source and the state
-// at the result stay in a window of that height; 0: every row.
+// " NiO : gas only in the NASA data (no condensed phase)", once for each
+// gasOnly species of the reaction (reactants first, in term order).
+std::vector<std::string> GasOnlyLines(const PhaseReaction& data);
+
+// The rows of the reaction window: the data source, the gas-only species,
+// each transition passed, the plateau's fraction, what is not modelled, then
+// " Adiabatic temperature NNNN K" (the last row, which the window leaves
+// unended).  With maxRows, rows beyond it are saved by listing the earliest
+// transitions passed as one row (their count and temperatures), so that the
+// data source and the state at the result stay in a window of that height;
+// 0: every row.
 std::vector<std::string> PhaseResultLines(const PhaseReaction& data, const PhaseSolve& solve,
                                           std::size_t maxRows = 0);
 

@@ -262,6 +262,100 @@ TEST(PhasesModel, AGasOnlyCompositionTakesTheRecordUnlessItIsAnElementsReference
   EXPECT_NEAR(a.data.standardHeat, -2 * 65 * 4184.0, 1);
 }
 
+// A compound the NASA data know only as a gas stands in as that gas only
+// where no record does (none in the file, or no file read), and the rows say
+// so right under the data source; a reference-state gas such as N2 or O2 is
+// meant as a gas and gets no row.
+TEST(PhasesModel, AGasTakenForACompoundIsNamedUnderTheDataSource) {
+  struct Records final : chem::SpeciesLookup {
+    std::optional<chem::SpeciesData> Find(std::string_view f) const override {
+      chem::SpeciesData d;  // the starter data's NiO
+      if (f != "NiO") return std::nullopt;
+      d.minusDHf = 57.194;
+      d.a = 19.916;
+      d.b = -11.031;
+      d.c = -5.4494;
+      d.d = 4.8283;
+      d.tm = 1800;
+      return d;
+    }
+  } withNiO;
+  struct None final : chem::SpeciesLookup {
+    std::optional<chem::SpeciesData> Find(std::string_view) const override { return std::nullopt; }
+  } empty;
+  const std::string nio = "2 Al + 3 NiO = 1 Al2O3 + 3 Ni";
+  const struct {
+    std::string equation;
+    RecordLookup records;
+    std::vector<std::string> gasOnly;  // in the order of the rows
+  } cases[] = {
+      {nio, &withNiO, {}},
+      {nio, &empty, {"NiO"}},
+      {nio, nullptr, {"NiO"}},  // a data file that could not be read
+      {"2 Al + 3 FeO = 1 Al2O3 + 3 Fe", &empty, {"FeO"}},
+      {"2 Ti + 1 N2 = 2 TiN", &empty, {}},
+      {"1 C + 1 O2 = 1 CO2", &empty, {"CO2"}},  // a product
+      // A diluent on both sides is named once, after the reactants before it.
+      {"2 Al + 3 NiO + 1 CO2 = 1 Al2O3 + 3 Ni + 1 CO2", nullptr, {"NiO", "CO2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.equation + (c.records == nullptr    ? " without a data file"
+                               : c.records == &withNiO ? " with NiO's record"
+                                                       : " without records"));
+    const PhaseAssembly a = Assemble(c.equation, c.records);
+    ASSERT_FALSE(a.error);
+    const PhaseSolve s = SolvePhases(a.data, a.data.reactantEnthalpy);
+    ASSERT_FALSE(s.error);
+    std::vector<std::string> flagged;
+    for (const std::vector<PhaseSpecies>* side : {&a.data.reactants, &a.data.products}) {
+      for (const PhaseSpecies& species : *side) {
+        const bool listed =
+            std::find(c.gasOnly.begin(), c.gasOnly.end(), species.formula) != c.gasOnly.end();
+        EXPECT_EQ(species.gasOnly, listed) << species.formula;
+        if (listed) {
+          EXPECT_EQ(species.origin, SpeciesOrigin::kNasa);
+          EXPECT_EQ(species.phases[0].state, PhaseState::kGas);
+        }
+      }
+    }
+    const std::vector<std::string> rows = PhaseResultLines(a.data, s);
+    ASSERT_GT(rows.size(), c.gasOnly.size() + 1);
+    EXPECT_TRUE(rows[0].starts_with(" Species data : NASA Glenn")) << rows[0];
+    for (std::size_t i = 0; i < c.gasOnly.size(); ++i)
+      EXPECT_EQ(rows[i + 1],
+                " " + c.gasOnly[i] + " : gas only in the NASA data (no condensed phase)");
+    const auto named = std::count_if(rows.begin(), rows.end(), [](const std::string& r) {
+      return r.find("gas only") != std::string::npos;
+    });
+    EXPECT_EQ(named, static_cast<std::ptrdiff_t>(c.gasOnly.size()));
+    EXPECT_EQ(GasOnlyLines(a.data),
+              std::vector<std::string>(rows.begin() + 1, rows.begin() + 1 + c.gasOnly.size()));
+  }
+}
+
+// NiO as the NASA gas: the heat of reaction is the one of the file's stated
+// heats of formation (the gas's, not the solid's), and a window too small
+// for every row folds the transitions below the gas row, which stays.
+TEST(PhasesModel, AGasStandInHasTheGasHeatOfFormationAndKeepsItsRowInTheWindow) {
+  const PhaseAssembly a = Assemble("2 Al + 3 NiO = 1 Al2O3 + 3 Ni");
+  ASSERT_FALSE(a.error);
+  const nasa::Database& db = Nasa();
+  const double alumina = db.phases[*db.FindPhase("AL2O3(a)")].formation_enthalpy;
+  const double nioGas = db.phases[*db.FindPhase("NiO")].formation_enthalpy;
+  ASSERT_GT(nioGas, 0);  // above its elements; solid NiO lies near -240 kJ/mol
+  EXPECT_NEAR(a.data.standardHeat, alumina - 3 * nioGas, 30);
+  const PhaseSolve s = SolvePhases(a.data, a.data.reactantEnthalpy);
+  ASSERT_FALSE(s.error);
+  const std::vector<std::string> all = PhaseResultLines(a.data, s);
+  ASSERT_EQ(all.size(), 8u);  // source, NiO, 3 transitions, 2 states, result
+  const std::vector<std::string> rows = PhaseResultLines(a.data, s, 6);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0], all[0]);
+  EXPECT_EQ(rows[1], all[1]);
+  EXPECT_TRUE(rows[2].starts_with(" 3 transitions from ")) << rows[2];
+  EXPECT_TRUE(std::equal(rows.begin() + 3, rows.end(), all.begin() + 5));
+}
+
 TEST(PhasesModel, EverySpeciesWithoutDataIsNamedInOneRefusal) {
   const PhaseAssembly a = Assemble("1 TiSi2 + 1 MoSi2 = 1 Ti + 1 Mo + 4 Si");
   ASSERT_TRUE(a.error);
