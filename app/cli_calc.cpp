@@ -24,8 +24,13 @@ namespace {
 
 using nlohmann::ordered_json;
 
+// Filled member by member: a braced list copies every element it holds,
+// and a batch writes a dozen figures a line.
 ordered_json Figure(double value, const std::string& unit) {
-  return ordered_json{{"value", value}, {"unit", unit}};
+  ordered_json f(ordered_json::value_t::object);
+  f["value"] = value;
+  f["unit"] = unit;
+  return f;
 }
 
 std::string KiloUnit(const core::Settings& s) {
@@ -395,11 +400,12 @@ void AddCalcJson(ordered_json& j, const CalcOptions& o, const core::Settings& se
   ordered_json products = ordered_json::array();
   for (int k = 0; k < data.reaction.productCount; ++k) {
     const chem::ReactionTerm& p = data.reaction.products[k];
-    products.push_back(ordered_json{{"formula", Utf8(p.formula)},
-                                    {"coefficient", p.coefficient},
-                                    {"diluent", data.reaction.diluentOf[k] > 0},
-                                    {"meltingTemperature", Figure(data.productData[k].tm, "K")},
-                                    {"moltenFraction", Figure(r.moltenFraction[k], "fraction")}});
+    ordered_json& product = products.emplace_back(ordered_json::value_t::object);
+    product["formula"] = Utf8(p.formula);
+    product["coefficient"] = p.coefficient;
+    product["diluent"] = data.reaction.diluentOf[k] > 0;
+    product["meltingTemperature"] = Figure(data.productData[k].tm, "K");
+    product["moltenFraction"] = Figure(r.moltenFraction[k], "fraction");
   }
   j["products"] = std::move(products);
   ordered_json boiling = ordered_json::array();
