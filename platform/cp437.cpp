@@ -167,8 +167,6 @@ char Cp437ToAcsLetter(std::uint8_t code) {
   }
 }
 
-namespace {
-
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -186,6 +184,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+namespace {
 
 // The code point that starts at text[at] and its length; nullopt for bytes
 // that are not well-formed UTF-8 (overlong forms and surrogates included).

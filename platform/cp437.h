@@ -39,6 +39,9 @@ char Cp437ToAcsLetter(std::uint8_t code);
 // shows for them.
 std::string Cp437TextToUtf8(std::string_view cp437);
 
+// The UTF-8 bytes of one code point, appended to out.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Why a UTF-8 text has no CP437 form: the first character without a CP437
 // byte, or the first bytes that are not UTF-8 at all.
 struct Cp437Refusal {

@@ -131,6 +131,29 @@ TEST(Cp437Text, RefusesCharactersItLacksAndBytesThatAreNotUtf8) {
   }
 }
 
+TEST(Cp437Text, CodePointsBecomeUtf8OfOneToFourBytes) {
+  struct Case {
+    char32_t cp;
+    const char* bytes;
+  } cases[] = {
+      {0x41, "\x41"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0x2800, "\xE2\xA0\x80"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.cp));
+    std::string out = "x";
+    AppendUtf8(out, c.cp);
+    EXPECT_EQ(out, std::string("x") + c.bytes);
+  }
+}
+
 TEST(Cp437Text, CharactersAreNamedWithTheirCodePoint) {
   EXPECT_EQ(DescribeCharacter(0x0416), "\"\u0416\" (U+0416)");
   EXPECT_EQ(DescribeCharacter(0x1F600), "\"\U0001F600\" (U+1F600)");
