@@ -16,6 +16,7 @@
 #include "platform/cp437.h"
 #include "platform/font8x8.h"
 #include "platform/presenter.h"
+#include "platform/shown_picture.h"
 
 namespace platform {
 namespace {
@@ -92,21 +93,16 @@ class CellsPresenter : public Presenter {
   void Show(const Raster& raster) override {
     last_ = &raster;
     int cols = host_.Columns(), lines = host_.Lines();
-    if (shown_ && raster.Generation() == generation_ && cols == cols_ && lines == lines_) return;
-    if (cols != cols_ || lines != lines_) host_.WriteRaw("\x1b[0m\x1b[2J");
+    if (!shown_.Stale(raster, cols, lines)) return;
+    if (shown_.SizeChanged(cols, lines)) host_.WriteRaw("\x1b[0m\x1b[2J");
     host_.WriteRaw(RenderCells(raster, cols, lines, host_.Utf8()));
-    shown_ = true;
-    generation_ = raster.Generation();
-    cols_ = cols;
-    lines_ = lines;
+    shown_.Mark(raster, cols, lines);
   }
 
  private:
   GraphicsHost& host_;
   const Raster* last_ = nullptr;  // the mode's raster, which outlives us
-  bool shown_ = false;
-  std::uint64_t generation_ = 0;
-  int cols_ = 0, lines_ = 0;
+  ShownPicture shown_;
 };
 
 }  // namespace

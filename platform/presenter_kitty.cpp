@@ -8,6 +8,7 @@
 
 #include "platform/png_writer.h"
 #include "platform/presenter.h"
+#include "platform/shown_picture.h"
 
 namespace platform {
 namespace {
@@ -60,24 +61,19 @@ class KittyPresenter : public Presenter {
   void Show(const Raster& raster) override {
     last_ = &raster;
     const int cols = host_.Columns(), lines = host_.Lines();
-    if (shown_ && raster.Generation() == generation_ && cols == cols_ && lines == lines_) return;
+    if (!shown_.Stale(raster, cols, lines)) return;
     const KittyPlace place = PlaceKittyPicture(raster.Width(), raster.Height(), cols, lines);
     std::string out = DeleteImage() + "\x1b[0m\x1b[2J";
     out += "\x1b[1;" + std::to_string(place.left + 1) + "H";
     out += EncodeKitty(EncodePng(raster), kImageId, place.columns, place.lines);
     host_.WriteRaw(out);
-    shown_ = true;
-    generation_ = raster.Generation();
-    cols_ = cols;
-    lines_ = lines;
+    shown_.Mark(raster, cols, lines);
   }
 
  private:
   GraphicsHost& host_;
   const Raster* last_ = nullptr;  // the mode's raster, which outlives us
-  bool shown_ = false;
-  std::uint64_t generation_ = 0;
-  int cols_ = 0, lines_ = 0;
+  ShownPicture shown_;
 };
 
 }  // namespace

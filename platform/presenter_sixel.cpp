@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/presenter.h"
+#include "platform/shown_picture.h"
 
 namespace platform {
 namespace {
@@ -28,7 +29,7 @@ class SixelPresenter : public Presenter {
     host_.SetResizeHandler([this] {
       if (!last_) return;
       host_.WriteRaw("\x1b[2J");
-      shown_ = false;
+      shown_.Forget();
       Show(*last_);
     });
   }
@@ -39,7 +40,7 @@ class SixelPresenter : public Presenter {
   }
   void Show(const Raster& raster) override {
     last_ = &raster;
-    if (shown_ && raster.Generation() == generation_) return;
+    if (!shown_.Stale(raster)) return;
     // As large as the terminal's pixels allow, by a whole factor so that
     // lines stay sharp; one dot a pixel where the terminal gives no size.
     // The last line stays free: a picture down to the bottom would scroll
@@ -49,15 +50,13 @@ class SixelPresenter : public Presenter {
       factor = SixelFactor(raster.Width(), raster.Height(), width,
                            height - height / std::max(1, host_.Lines()));
     host_.WriteRaw("\x1b[H" + EncodeSixel(raster, factor));
-    shown_ = true;
-    generation_ = raster.Generation();
+    shown_.Mark(raster);
   }
 
  private:
   GraphicsHost& host_;
   const Raster* last_ = nullptr;  // the mode's raster, which outlives us
-  bool shown_ = false;
-  std::uint64_t generation_ = 0;
+  ShownPicture shown_;
 };
 
 }  // namespace

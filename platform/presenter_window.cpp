@@ -8,6 +8,7 @@
 
 #include "platform/presenter.h"
 #include "platform/sdl_api.h"
+#include "platform/shown_picture.h"
 
 namespace platform {
 namespace {
@@ -67,7 +68,7 @@ class WindowPresenter : public Presenter {
   }
 
   void Show(const Raster& raster) override {
-    if (shown_ && raster.Generation() == generation_) return;
+    if (!shown_.Stale(raster)) return;
     if (!texture_ || texW_ != raster.Width() || texH_ != raster.Height()) {
       if (texture_) sdl_.DestroyTexture(texture_);
       texW_ = raster.Width();
@@ -86,8 +87,7 @@ class WindowPresenter : public Presenter {
             0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
       }
     sdl_.UpdateTexture(texture_, nullptr, argb.data(), texW_ * 4);
-    shown_ = true;
-    generation_ = raster.Generation();
+    shown_.Mark(raster);
     Repaint();
   }
 
@@ -143,8 +143,7 @@ class WindowPresenter : public Presenter {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texW_ = 0, texH_ = 0;
-  bool shown_ = false;
-  std::uint64_t generation_ = 0;
+  ShownPicture shown_;
   std::vector<int> pending_;
 };
 
