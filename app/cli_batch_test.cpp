@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/test_support.h"
 #include "platform/file_io.h"
 #include "platform/test_temp_dir.h"
 
@@ -22,20 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-Outcome RunPyroma(std::vector<std::string> args) {
-  args.insert(args.begin(), "pyroma");
-  std::ostringstream out, err;
-  Outcome o;
-  o.code = RunCommandLine(args, out, err);
-  o.out = out.str();
-  o.err = err.str();
-  return o;
-}
+using testing::Outcome;
+using testing::RunPyroma;
 
 // RFC 4180 records: quoted fields may hold commas, quotes and line ends.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {

@@ -28,10 +28,7 @@ namespace fs = std::filesystem;
 constexpr const char* kNasaFile = PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp";
 constexpr const char* kDemo = "1 ZrB2 + 2 Al + 1 WO3 + 1 C = 1 ZrB2 + 1 Al2O3 + 1 WC";
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using platform::FileBytes;
 
 fs::path TestData(const std::string& name) {
   return fs::path(PYROMA_REFERENCE_DIR) / name;
@@ -87,8 +84,8 @@ class CliBinaryTest : public ::testing::Test {
     int status = 0;
     if (pid < 0 || !Reap(pid, &status) || !WIFEXITED(status)) return r;
     r.code = WEXITSTATUS(status);
-    if (stdoutPath.empty()) r.out = ReadFile(out);
-    r.err = ReadFile(err);
+    if (stdoutPath.empty()) r.out = FileBytes(out);
+    r.err = FileBytes(err);
     fs::remove(err);
     if (stdoutPath.empty()) fs::remove(out);
     return r;
@@ -137,7 +134,7 @@ TEST_F(CliBinaryTest, CalcReadsThermoTrdOfTheWorkingFolder) {
   Outcome o = Run({"calc", kDemo});
   EXPECT_EQ(o.code, 0);
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(o.out, ReadFile(TestData("demo_S_melting_model.txt")));
+  EXPECT_EQ(o.out, FileBytes(TestData("demo_S_melting_model.txt")));
 
   Outcome bad = Run({"calc", "1 Ti + 2 Si = 1 TiSi2 +"});
   EXPECT_EQ(bad.code, 1);
@@ -174,7 +171,7 @@ TEST_F(CliBinaryTest, AStandardOutputThatCannotBeWrittenIsAnIoError) {
 
 // A data file of many records: the sample's records over and over.
 void WriteManyRecords(const fs::path& path, int copies) {
-  const std::string one = ReadFile(TestData("sample.TRD"));
+  const std::string one = FileBytes(TestData("sample.TRD"));
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < copies; ++i) out << one;
 }
@@ -190,7 +187,7 @@ TEST_F(CliBinaryTest, ADashNamesTheStandardOutput) {
   Outcome imported = Run({"db", "import", TestData("sample.csv").string(), "-"});
   EXPECT_EQ(imported.code, 0) << imported.err;
   ASSERT_EQ(Run({"db", "import", TestData("sample.csv").string(), "A.TRD"}).code, 0);
-  EXPECT_TRUE(imported.out == ReadFile(dir_ / "A.TRD"));
+  EXPECT_TRUE(imported.out == FileBytes(dir_ / "A.TRD"));
   EXPECT_EQ(imported.err, "16 records written to the standard output\n");
   Outcome series = Run({"series", "heat", "--csv", "-", kDemo});
   EXPECT_EQ(series.code, 0) << series.err;
@@ -200,7 +197,7 @@ TEST_F(CliBinaryTest, ADashNamesTheStandardOutput) {
   EXPECT_EQ(picture.code, 0) << picture.err;
   ASSERT_EQ(Run({"series", "heat", "--csv", "c.csv", "--png", "p.png", kDemo}).code, 0);
   EXPECT_TRUE(picture.out.starts_with("\x89PNG"));
-  EXPECT_TRUE(picture.out == ReadFile(dir_ / "p.png"));
+  EXPECT_TRUE(picture.out == FileBytes(dir_ / "p.png"));
   for (const std::vector<std::string>& shared :
        {std::vector<std::string>{"series", "heat", "--png", "-", kDemo},
         {"series", "heat", "--csv", "-", "--png", "-", kDemo},
@@ -275,7 +272,7 @@ TEST_F(CliBinaryTest, AClosedPipeEndsTheCommandQuietly) {
       EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) ||
                   (WIFEXITED(status) && WEXITSTATUS(status) == 0))
           << status;
-      EXPECT_EQ(ReadFile(err), "");
+      EXPECT_EQ(FileBytes(err), "");
     }
   }
 }
@@ -315,7 +312,7 @@ TEST_F(CliBinaryTest, ExportIntoAFifoWritesThrough) {
   int status = 0;
   ASSERT_EQ(::waitpid(reader, &status, 0), reader);
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_TRUE(ReadFile(got) == csv);
+  EXPECT_TRUE(FileBytes(got) == csv);
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
@@ -484,7 +481,7 @@ TEST_F(CliBinaryTest, AFileSizeLimitIsReportedAndLeavesEverythingAsItWas) {
     EXPECT_EQ(o.code, 2);
     EXPECT_NE(o.err.find("File too large"), std::string::npos) << o.err;
     for (const char* name : {"OLD.TRD", "OLD.csv", "OLD.png"}) {
-      EXPECT_EQ(ReadFile(dir_ / name), "old") << name;
+      EXPECT_EQ(FileBytes(dir_ / name), "old") << name;
     }
     std::vector<fs::path> after;
     for (const auto& e : fs::directory_iterator(dir_)) after.push_back(e.path());
@@ -564,17 +561,17 @@ TEST_F(CliBinaryTest, TheStarterDatabaseWorksAsRunShBuildsIt) {
   // The shipped file exports to the same records it was built from.
   ASSERT_EQ(Run({"db", "export", "--csv", "back.csv"}).code, 0);
   ASSERT_EQ(Run({"db", "import", "back.csv", "AGAIN.TRD"}).code, 0);
-  EXPECT_EQ(ReadFile(dir_ / "AGAIN.TRD"), ReadFile(dir_ / "THERMO.TRD"));
+  EXPECT_EQ(FileBytes(dir_ / "AGAIN.TRD"), FileBytes(dir_ / "THERMO.TRD"));
 }
 
 TEST_F(CliBinaryTest, SeriesWritesCsvAndPicture) {
   fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
   Outcome o = Run({"series", "heat", "--csv", "heat.csv", "--png", "heat.png", kDemo});
-  const std::string csv = ReadFile(dir_ / "heat.csv");
+  const std::string csv = FileBytes(dir_ / "heat.csv");
   EXPECT_TRUE(csv.starts_with("point,temperature_K,heat_kcal\n1,298,0.010000000000005116\n"));
   EXPECT_TRUE(csv.ends_with("\n516,4131,324.79450000356883\n"));
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_TRUE(ReadFile(dir_ / "heat.png").starts_with("\x89PNG\r\n\x1a\n"));
+  EXPECT_TRUE(FileBytes(dir_ / "heat.png").starts_with("\x89PNG\r\n\x1a\n"));
 }
 
 }  // namespace

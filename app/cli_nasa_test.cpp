@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 
 const char* kNasaFile = PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp";
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using platform::FileBytes;
 
 class NasaImportCli : public ::testing::Test {
  protected:
@@ -39,7 +36,7 @@ class NasaImportCli : public ::testing::Test {
     return code;
   }
   std::vector<std::string> Formulas(const std::string& trd) const {
-    const std::string bytes = ReadFile(Path(trd));
+    const std::string bytes = FileBytes(Path(trd));
     const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                             bytes.size());
     std::vector<std::string> f;
@@ -61,7 +58,7 @@ TEST_F(NasaImportCli, NamedSpeciesAreWrittenSortedWithTheirFits) {
   EXPECT_EQ(Formulas("MINE.TRD"), (std::vector<std::string>{"Al2O3", "Fe", "Ti"}));
   EXPECT_NE(out_.find("3 records written to " + Path("MINE.TRD")), std::string::npos) << out_;
   EXPECT_NE(out_.find("Fe         298-1809 K  Cp max"), std::string::npos) << out_;
-  const std::string report = ReadFile(Path("fit.csv"));
+  const std::string report = FileBytes(Path("fit.csv"));
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4);
   EXPECT_NE(report.find("Fe(a)>Fe(c) 1184 K 0.215 kcal; Fe(c)>Fe(d) 1665 K 0.200 kcal"),
             std::string::npos)
@@ -73,7 +70,7 @@ TEST_F(NasaImportCli, NamedSpeciesAreWrittenSortedWithTheirFits) {
 TEST_F(NasaImportCli, ADashWritesTheDataFileToTheStandardOutput) {
   ASSERT_EQ(Run({"--file", kNasaFile, "--species", "Fe,Ti", Path("A.TRD")}), 0) << err_;
   ASSERT_EQ(Run({"--file", kNasaFile, "--species", "Fe,Ti", "-"}), 0) << err_;
-  EXPECT_TRUE(out_ == ReadFile(Path("A.TRD")));
+  EXPECT_TRUE(out_ == FileBytes(Path("A.TRD")));
   EXPECT_TRUE(err_.starts_with("2 records written to the standard output\n")) << err_;
   EXPECT_FALSE(fs::exists("-"));
   EXPECT_EQ(Run({"--file", kNasaFile, "--species", "Fe", "--report", "-", "-"}), 1);
@@ -86,7 +83,7 @@ TEST_F(NasaImportCli, WholeFileReportsEveryFamilyLeftOut) {
   ASSERT_EQ(Run({"--file", kNasaFile, "--report", Path("fit.csv"), Path("ALL.TRD")}), 0) << err_;
   const std::vector<std::string> formulas = Formulas("ALL.TRD");
   EXPECT_GE(formulas.size(), 300u);
-  const std::string report = ReadFile(Path("fit.csv"));
+  const std::string report = FileBytes(Path("fit.csv"));
   // Wuestite (Fe0.95O in the formula field) has no whole subscripts.
   EXPECT_NE(report.find("left out: amount 0.95 of Fe is not a whole number 1 to 9"),
             std::string::npos);
@@ -112,7 +109,7 @@ TEST_F(NasaImportCli, RefusalsWriteNothing) {
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
     EXPECT_FALSE(fs::exists(Path("NEW.TRD")));
     EXPECT_FALSE(fs::exists(Path("fit.csv")));
-    EXPECT_EQ(ReadFile(Path("OLD.TRD")), "old");
+    EXPECT_EQ(FileBytes(Path("OLD.TRD")), "old");
   }
   EXPECT_EQ(Run({"--file", kNasaFile, "--species", "Fe", "--force", Path("OLD.TRD")}), 0) << err_;
   EXPECT_EQ(Formulas("OLD.TRD"), std::vector<std::string>{"Fe"});

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/test_support.h"
 #include "calc/test_support.h"
 #include "core/fixed_text.h"
 #include "platform/file_io.h"
@@ -32,14 +33,9 @@ using nlohmann::json;
 
 constexpr const char* kDemo = "1 ZrB2 + 2 Al + 1 WO3 + 1 C = 1 ZrB2 + 1 Al2O3 + 1 WC";
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
+using platform::FileBytes;
+using platform::WriteBytes;
+using testing::Outcome;
 
 using calc::fixture::Fields;
 using calc::fixture::Lines;
@@ -61,7 +57,7 @@ struct ReferenceSeries {
 ReferenceSeries ReadReferenceSeries(const std::string& name) {
   ReferenceSeries r;
   bool inPoints = false;
-  for (const std::string& line : Lines(ReadFile(TestData(name)))) {
+  for (const std::string& line : Lines(FileBytes(TestData(name)))) {
     std::vector<std::string> f = Fields(line);
     if (inPoints)
       r.points.push_back(f);
@@ -73,26 +69,13 @@ ReferenceSeries ReadReferenceSeries(const std::string& name) {
   return r;
 }
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override { fs::copy_file(TestData("sample.TRD"), Path("sample.TRD")); }
 
   std::string Path(const std::string& name) const { return temp_.Path(name); }
 
-  Outcome Run(std::vector<std::string> args) {
-    args.insert(args.begin(), "pyroma");
-    std::ostringstream out, err;
-    Outcome o;
-    o.code = RunCommandLine(args, out, err);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
-  }
+  static Outcome Run(std::vector<std::string> args) { return testing::RunPyroma(std::move(args)); }
   // A calculation on the sample data with extra options.
   Outcome Calc(const std::string& command, const std::string& equation,
                std::vector<std::string> options = {}) {
@@ -116,7 +99,7 @@ TEST_F(CliTest, CalcPrintsTheReferenceRows) {
     Outcome o = Calc("calc", c.equation, options);
     EXPECT_EQ(o.code, 0);
     EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.out, ReadFile(TestData(c.file)));
+    EXPECT_EQ(o.out, FileBytes(TestData(c.file)));
   }
 }
 
@@ -124,7 +107,7 @@ TEST_F(CliTest, EquationAsSeveralWordsIsJoined) {
   Outcome o =
       Run({"calc", "--data", Path("sample.TRD"), "1", "Ti", "+", "2", "Si", "=", "1", "TiSi2"});
   EXPECT_EQ(o.code, 0);
-  EXPECT_EQ(o.out, ReadFile(TestData("TiSi2_S_melting_model.txt")));
+  EXPECT_EQ(o.out, FileBytes(TestData("TiSi2_S_melting_model.txt")));
 }
 
 TEST_F(CliTest, CalcJsonCarriesEveryFigureAtFullPrecision) {
@@ -147,7 +130,7 @@ TEST_F(CliTest, CalcJsonCarriesEveryFigureAtFullPrecision) {
   EXPECT_EQ(j["heatOfReaction"]["unit"], "kcal/mol");
   EXPECT_EQ(j["state"], "partially molten");
   EXPECT_EQ(j["lines"].get<std::vector<std::string>>(),
-            Lines(ReadFile(TestData("demo_S_melting_model.txt"))));
+            Lines(FileBytes(TestData("demo_S_melting_model.txt"))));
 
   const json& p = j["products"];
   ASSERT_EQ(p.size(), 3u);
@@ -251,7 +234,7 @@ TEST_F(CliTest, SeriesToFileAndJson) {
     EXPECT_EQ(t[i], Num(ref.points[i][1]));
     EXPECT_EQ(x[i], Num(ref.points[i][2]));
   }
-  EXPECT_EQ(ReadFile(Path("f.csv")), Calc("filler", kDemo, {"--solid-model"}).out);
+  EXPECT_EQ(FileBytes(Path("f.csv")), Calc("filler", kDemo, {"--solid-model"}).out);
 
   const ReferenceSeries heatRef = ReadReferenceSeries("demo_T_melting_model.csv");
   const json h = json::parse(Calc("heat", kDemo, {"--json"}).out);
@@ -614,7 +597,7 @@ TEST_F(CliTest, PhasesModelNamesACompoundTakenAsTheNasaGas) {
   ASSERT_EQ(Run({"db", "import", starter, Path("THERMO.TRD")}).code, 0);
   const std::string equation = "2 Al + 3 NiO = 1 Al2O3 + 3 Ni";
   const std::string row = "NiO : gas only in the NASA data (no condensed phase)";
-  WriteFile(Path("batch.txt"), equation + "\n");
+  WriteBytes(Path("batch.txt"), equation + "\n");
   const struct {
     std::string dataFile;
     bool gasOnly;
@@ -697,7 +680,7 @@ TEST_F(CliTest, NoBalanceCheckLetsAnUnbalancedEquationThrough) {
 // The words the manual sets in bold (".B" and ".BR" lines), without quotes and commas.
 std::set<std::string> ManualBoldWords() {
   std::set<std::string> words;
-  std::istringstream manual(ReadFile(fs::path(PYROMA_SOURCE_DIR) / "docs" / "pyroma.1"));
+  std::istringstream manual(FileBytes(fs::path(PYROMA_SOURCE_DIR) / "docs" / "pyroma.1"));
   for (std::string line; std::getline(manual, line);) {
     if (!line.starts_with(".B ") && !line.starts_with(".BR ")) continue;
     std::istringstream tokens(line.substr(line.find(' ') + 1));
@@ -789,7 +772,7 @@ TEST_F(CliTest, ListInTheColumnsOfTheScreenList) {
 TEST_F(CliTest, ReadingCommandsNeverWriteTheDataFile) {
   const std::string data = Path("sample.TRD");
   ASSERT_EQ(::chmod(data.c_str(), 0444), 0);  // a write would fail loudly, too
-  const std::string before = ReadFile(data);
+  const std::string before = FileBytes(data);
   const std::vector<std::vector<std::string>> commands = {
       {"calc", "--data", data, kDemo},
       {"calc", "--data", data, "--json", "--joule", kDemo},
@@ -801,7 +784,7 @@ TEST_F(CliTest, ReadingCommandsNeverWriteTheDataFile) {
   for (const auto& args : commands) {
     SCOPED_TRACE(args[0] + " " + args[1]);
     EXPECT_EQ(Run(args).code, 0);
-    EXPECT_EQ(ReadFile(data), before);
+    EXPECT_EQ(FileBytes(data), before);
   }
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
@@ -834,7 +817,7 @@ TEST_F(CliTest, ImportRefusesBadRowsWithTheirLineNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(Path("in.csv"), c.csv);
+    WriteBytes(Path("in.csv"), c.csv);
     Outcome o = Run({"db", "import", Path("in.csv"), Path("OUT.TRD")});
     EXPECT_EQ(o.code, 1);
     EXPECT_EQ(o.err, "pyroma: " + Path("in.csv") + ":" + c.message + "\n");
@@ -843,11 +826,12 @@ TEST_F(CliTest, ImportRefusesBadRowsWithTheirLineNumber) {
 }
 
 TEST_F(CliTest, ImportWarnsOfNegativeHeatsOfFormationAndKeepsThem) {
-  WriteFile(Path("in.csv"),
-            "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment\n"
-            "Al,0,5.8,2.9,0,0,933,2.6,7,x\nNiO,-57.3,11.3,2.15,0,0,2228,12,13,tables' sign\n"
-            "\nNiAl,28.3,9.8,2.9,0,0,1911,15,14,x\nO3,-34.1,10,0,0,0,0,0,0,\"truly\nendothermic\"\n"
-            "TiC,44.1,11.8,0.8,-3.6,0,3340,17,15,x\n");
+  WriteBytes(
+      Path("in.csv"),
+      "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment\n"
+      "Al,0,5.8,2.9,0,0,933,2.6,7,x\nNiO,-57.3,11.3,2.15,0,0,2228,12,13,tables' sign\n"
+      "\nNiAl,28.3,9.8,2.9,0,0,1911,15,14,x\nO3,-34.1,10,0,0,0,0,0,0,\"truly\nendothermic\"\n"
+      "TiC,44.1,11.8,0.8,-3.6,0,3340,17,15,x\n");
   Outcome o = Run({"db", "import", Path("in.csv"), Path("OUT.TRD")});
   EXPECT_EQ(o.code, 0);
   const std::string at = "pyroma: " + Path("in.csv") + ":";
@@ -875,7 +859,7 @@ TEST_F(CliTest, ImportSortsAndExportImportGivesBackTheSameBytes) {
     row >> n >> f;
     formulas.push_back(f);
   }
-  EXPECT_EQ(formulas, Lines(ReadFile(TestData("sort_order.txt"))));
+  EXPECT_EQ(formulas, Lines(FileBytes(TestData("sort_order.txt"))));
   const std::string exportA = Run({"db", "export", "--data", Path("A.TRD")}).out;
   const std::string exportSample = Run({"db", "export", "--data", Path("sample.TRD")}).out;
   std::vector<std::string> a = Lines(exportA), s = Lines(exportSample);
@@ -884,9 +868,9 @@ TEST_F(CliTest, ImportSortsAndExportImportGivesBackTheSameBytes) {
   EXPECT_EQ(a, s);
 
   ASSERT_EQ(Run({"db", "export", "--data", Path("A.TRD"), "--csv", Path("a.csv")}).code, 0);
-  EXPECT_EQ(ReadFile(Path("a.csv")), exportA);
+  EXPECT_EQ(FileBytes(Path("a.csv")), exportA);
   ASSERT_EQ(Run({"db", "import", Path("a.csv"), Path("B.TRD")}).code, 0);
-  EXPECT_EQ(ReadFile(Path("B.TRD")), ReadFile(Path("A.TRD")));
+  EXPECT_EQ(FileBytes(Path("B.TRD")), FileBytes(Path("A.TRD")));
   EXPECT_EQ(Run({"db", "export", "--data", Path("B.TRD")}).out, exportA);
 }
 
@@ -895,16 +879,16 @@ TEST_F(CliTest, TextAtTheCommandLineIsUtf8BothWays) {
   const std::string csv =
       "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment\n"
       "Al2O3,400.4,27.49,2.82,-8.38,0,2327,26,34.6,m.p. 2054 \u00B0C; \u00C5 = 0.1 nm\n";
-  WriteFile(Path("utf8.csv"), csv);
+  WriteBytes(Path("utf8.csv"), csv);
   ASSERT_EQ(Run({"db", "import", Path("utf8.csv"), Path("U.TRD")}).code, 0);
-  const std::string stored = ReadFile(Path("U.TRD"));
+  const std::string stored = FileBytes(Path("U.TRD"));
   EXPECT_NE(stored.find("m.p. 2054 \xF8"
                         "C; \x8F = 0.1 nm"),
             std::string::npos);
   EXPECT_EQ(Run({"db", "export", "--data", Path("U.TRD")}).out, csv);
   ASSERT_EQ(Run({"db", "export", "--data", Path("U.TRD"), "--csv", Path("back.csv")}).code, 0);
   ASSERT_EQ(Run({"db", "import", Path("back.csv"), Path("V.TRD")}).code, 0);
-  EXPECT_EQ(ReadFile(Path("V.TRD")), stored);
+  EXPECT_EQ(FileBytes(Path("V.TRD")), stored);
 
   struct Case {
     const char* what;
@@ -928,7 +912,7 @@ TEST_F(CliTest, TextAtTheCommandLineIsUtf8BothWays) {
        "pyroma: Bad formula\n Cannot interpret chemical formula \u00C4l\n"
        " Upper case letter expected  : \u00C4\n"},
   };
-  WriteFile(Path("bad.csv"), csv + "TiC,44,11.8,0.8,-3.6,0,3340,17,15,\u0416\n");
+  WriteBytes(Path("bad.csv"), csv + "TiC,44,11.8,0.8,-3.6,0,3340,17,15,\u0416\n");
   for (const Case& c : refusals) {
     SCOPED_TRACE(c.what);
     Outcome o = Run(c.args);
@@ -944,22 +928,22 @@ TEST_F(CliTest, ImportKeepsTyingFormulasInTheirSortedOrder) {
       "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment\n"
       "Al,0,1,0,0,0,933,2,7,x\nNb,0,1,0,0,0,2750,7,8,x\nNB,0,1,0,0,0,3000,8,9,x\n"
       "Ni,0,1,0,0,0,1728,4,9,x\n";
-  WriteFile(Path("tie.csv"), csv);
+  WriteBytes(Path("tie.csv"), csv);
   ASSERT_EQ(Run({"db", "import", Path("tie.csv"), Path("T.TRD")}).code, 0);
   EXPECT_EQ(Run({"db", "export", "--data", Path("T.TRD")}).out, csv);
 }
 
 TEST_F(CliTest, ImportReplacesAnExistingFileOnlyWhenForced) {
-  const std::string before = ReadFile(Path("sample.TRD"));
+  const std::string before = FileBytes(Path("sample.TRD"));
   Outcome refused = Run({"db", "import", TestData("sample.csv").string(), Path("sample.TRD")});
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err, "pyroma: " + Path("sample.TRD") + " exists; give --force to replace it\n");
-  EXPECT_EQ(ReadFile(Path("sample.TRD")), before);
+  EXPECT_EQ(FileBytes(Path("sample.TRD")), before);
   Outcome forced =
       Run({"db", "import", "--force", TestData("sample.csv").string(), Path("sample.TRD")});
   EXPECT_EQ(forced.code, 0);
-  EXPECT_EQ(ReadFile(Path("sample.TRD")).size(), before.size());
-  EXPECT_NE(ReadFile(Path("sample.TRD")), before);  // now sorted
+  EXPECT_EQ(FileBytes(Path("sample.TRD")).size(), before.size());
+  EXPECT_NE(FileBytes(Path("sample.TRD")), before);  // now sorted
 }
 
 // Another program that writes OUT.TRD after the existence check and before
@@ -979,19 +963,19 @@ TEST_F(CliTest, ImportWithoutForceLeavesAFileSomeoneWroteFirst) {
       if (force) args.push_back("--force");
       args.push_back(out);
       platform::ReplaceHook previous =
-          platform::SetReplaceHook([&](std::string_view) { WriteFile(out, "first"); });
+          platform::SetReplaceHook([&](std::string_view) { WriteBytes(out, "first"); });
       Outcome o = Run(args);
       platform::SetReplaceHook(previous);
       EXPECT_FALSE(platform::HasReplaceTempFile(out));
       if (force) {
         EXPECT_EQ(o.code, 0) << o.err;
-        EXPECT_EQ(ReadFile(out).size() % 105, 0u);
-        EXPECT_NE(ReadFile(out), "");
+        EXPECT_EQ(FileBytes(out).size() % 105, 0u);
+        EXPECT_NE(FileBytes(out), "");
       } else {
         EXPECT_EQ(o.code, 1);
         EXPECT_EQ(o.err, "pyroma: " + out + " exists; give --force to replace it\n");
         EXPECT_EQ(o.out, "");
-        EXPECT_EQ(ReadFile(out), "first");
+        EXPECT_EQ(FileBytes(out), "first");
       }
     }
   }
@@ -1002,7 +986,7 @@ TEST_F(CliTest, ImportWithoutForceLeavesAFileSomeoneWroteFirst) {
 TEST_F(CliTest, TheManualsExampleIsWhatTheStarterDataGive) {
   const std::string starter = std::string(PYROMA_SOURCE_DIR) + "/data/thermo.csv";
   ASSERT_EQ(Run({"db", "import", starter, Path("THERMO.TRD")}).code, 0);
-  std::istringstream manual(ReadFile(fs::path(PYROMA_SOURCE_DIR) / "docs" / "pyroma.1"));
+  std::istringstream manual(FileBytes(fs::path(PYROMA_SOURCE_DIR) / "docs" / "pyroma.1"));
   const std::string prompt = "$ pyroma calc ";
   auto unescape = [](std::string line) {
     for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);

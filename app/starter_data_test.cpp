@@ -20,10 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using platform::FileBytes;
 
 const fs::path kStarter = fs::path(PYROMA_SOURCE_DIR) / "data" / "thermo.csv";
 
@@ -59,7 +56,7 @@ TEST(StarterData, RecordModelFollowsTheExactNasaBalance) {
 }
 
 TEST(StarterData, HeatCapacityStaysPositiveAndBoundedToAThousandKelvinAboveTm) {
-  const std::string text = ReadFile(kStarter);
+  const std::string text = FileBytes(kStarter);
   const db::CsvImport rows = db::RecordsFromCsv(text);
   ASSERT_TRUE(rows.ok()) << rows.error->line << ": " << rows.error->message;
   ASSERT_GE(rows.records.size(), 300u);

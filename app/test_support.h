@@ -1,11 +1,15 @@
 // Test support for the menu tests: a Program on a virtual screen with
 // scripted keys, a fixed clock and memory figure, the screen kept at every
-// key read, and an index loader that only records that it ran.
+// key read, and an index loader that only records that it ran.  For the
+// command-line tests: the command line run in process, its output caught.
 #pragma once
 
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/cli.h"
 #include "app/program.h"
 #include "platform/test_keyboards.h"
 
@@ -48,6 +52,23 @@ inline std::string Cut(const std::string& shot, int y, int x1, int x2) {
 inline std::string Pad(std::string s, std::size_t n) {
   s.resize(n, ' ');
   return s;
+}
+
+// What a command line run in process ended with.
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+// pyroma with these arguments.
+inline Outcome RunPyroma(std::vector<std::string> args) {
+  args.insert(args.begin(), "pyroma");
+  std::ostringstream out, err;
+  Outcome o;
+  o.code = RunCommandLine(args, out, err);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
 }
 
 }  // namespace app::testing

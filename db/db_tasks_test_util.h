@@ -30,9 +30,12 @@ ThermoRecord Rec(std::string formula, double minusDHf = 0, double a = 0, double 
 void WriteTrd(const std::string& path, const std::vector<ThermoRecord>& records);
 std::vector<ThermoRecord> ReadTrd(const std::string& path);
 std::vector<std::string> FormulasOf(const std::string& path);
-std::string FileBytes(const std::string& path);
-void WriteBytes(const std::string& path, std::string_view bytes);
+using platform::FileBytes;
+using platform::WriteBytes;
 bool Exists(const std::string& path);
+
+// The text with each line end as the printers get it: CR LF.
+std::string WithCrLf(const std::string& lf);
 
 // Columns x .. x+n-1 of row y (n < 0: to the end of the row).
 std::string Cols(const platform::Screen& s, int x, int y, int n = -1);

@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "db/db_tasks_test_util.h"
 
 namespace db {
 namespace {
 
-ThermoRecord Rec(std::string f, double h, double a, double b, double c, double d, double tm,
-                 double dHm, double cpm, std::string comment = "made-up test data") {
-  return ThermoRecord{std::move(f), h, a, b, c, d, tm, dHm, cpm, std::move(comment)};
-}
+using testing::FileBytes;
+using testing::Rec;
+using testing::WithCrLf;
 
 TEST(ListLine, Rows) {
   struct Row {
@@ -68,20 +67,6 @@ TEST(PageBreakAfter, FirstPageNineteenThenTwentyFive) {
   EXPECT_EQ(breaks, (std::vector<int>{19, 44, 69, 94, 119}));
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string WithCrLf(const std::string& lf) {
-  std::string out;
-  for (char ch : lf) {
-    if (ch == '\n') out += '\r';
-    out += ch;
-  }
-  return out;
-}
-
 ListingHead FixtureHead(bool cal) {
   return ListingHead{"LIST.TRD", 420, 5, 3, 1995, cal, cal ? "cal" : "J"};
 }
@@ -113,8 +98,8 @@ std::string Listing(PrinterKind kind, bool cal, int records) {
 TEST(ListingWriter, AsciiFileMatchesTheHandWrittenListing) {
   for (bool cal : {true, false}) {
     SCOPED_TRACE(cal ? "cal" : "joule");
-    std::string want = ReadFile(std::string(PYROMA_SOURCE_DIR "/db/testdata/") +
-                                (cal ? "listing_cal.txt" : "listing_joule.txt"));
+    std::string want = FileBytes(std::string(PYROMA_SOURCE_DIR "/db/testdata/") +
+                                 (cal ? "listing_cal.txt" : "listing_joule.txt"));
     ASSERT_FALSE(want.empty());
     std::string got = Listing(PrinterKind::kAsciiFile, cal, 4);
     EXPECT_EQ(got, want);
@@ -124,8 +109,8 @@ TEST(ListingWriter, AsciiFileMatchesTheHandWrittenListing) {
 
 // The first-page head as the hand-written file has it (everything before record 1).
 std::string ExpectedHead(bool cal) {
-  std::string file = ReadFile(std::string(PYROMA_SOURCE_DIR "/db/testdata/") +
-                              (cal ? "listing_cal.txt" : "listing_joule.txt"));
+  std::string file = FileBytes(std::string(PYROMA_SOURCE_DIR "/db/testdata/") +
+                               (cal ? "listing_cal.txt" : "listing_joule.txt"));
   return file.substr(0, file.find("  1     Al2O3"));
 }
 
@@ -162,7 +147,7 @@ std::string LaterHead(bool cal) {
 }
 
 TEST(ListingWriter, PrinterPagesBreakAfterNineteenThenEveryTwentyFive) {
-  const std::string records = WithCrLf(ReadFile(PYROMA_SOURCE_DIR "/db/testdata/listing_cal.txt"))
+  const std::string records = WithCrLf(FileBytes(PYROMA_SOURCE_DIR "/db/testdata/listing_cal.txt"))
                                   .substr(WithCrLf(ExpectedHead(true)).size());
   std::string got = Listing(PrinterKind::kMatrix132, true, 19);
   // Exactly 19 records: the page break and a later head with nothing under it, then the reset.

@@ -1,12 +1,15 @@
 // The tests' temporary folder: a fresh directory of its own for each test,
 // removed with everything in it when the test ends; Enter() makes it the
-// working directory until then.
+// working directory until then.  Whole files are read and written byte for
+// byte with FileBytes and WriteBytes.
 #pragma once
 
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,5 +51,17 @@ class TempDir {
  private:
   std::filesystem::path dir_, oldCwd_;
 };
+
+// A file's bytes as they are; "" when it cannot be read.
+inline std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The file made to hold exactly these bytes.
+inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 
 }  // namespace platform

@@ -14,16 +14,8 @@ namespace {
 
 using testing::FileBytes;
 using testing::Rec;
+using testing::WithCrLf;
 using testing::WriteTrd;
-
-std::string WithCrLf(const std::string& lf) {
-  std::string out;
-  for (char ch : lf) {
-    if (ch == '\n') out += '\r';
-    out += ch;
-  }
-  return out;
-}
 
 // The print window 12,9 - 77,15: inner column x, row y at screen column 12 + x, row 9 + y.
 // Printing goes to a spooler script of the test's own, first (or alone) on PATH.
