@@ -7,11 +7,6 @@ set -uo pipefail
 bin=$1
 source "$(dirname "$0")/tmux_lib.sh"
 
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
 # The starter data (about 38 KB), rotated by one record so that a sort has
 # something to do.
 "$bin" db import "$(dirname "$0")/../data/thermo.csv" "$e2e_work/sorted.TRD" >/dev/null ||

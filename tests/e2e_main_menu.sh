@@ -6,11 +6,6 @@ set -uo pipefail
 bin=$1
 source "$(dirname "$0")/tmux_lib.sh"
 
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
 # run_until_key KEY EXPECTED_RC: starts the program, waits for the main
 # menu's prompt, presses KEY and checks how the program ended.
 run_until_key() {

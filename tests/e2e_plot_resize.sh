@@ -8,11 +8,6 @@ bin=$1
 csv=$2
 source "$(dirname "$0")/tmux_lib.sh"
 
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
 # CPU ticks the process has used so far.
 cpu_ticks() {
   awk '{ print $14 + $15 }' "/proc/$1/stat"

@@ -6,11 +6,6 @@ set -uo pipefail
 bin=$1
 source "$(dirname "$0")/tmux_lib.sh"
 
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
 : >"$e2e_work/THERMO.TRD"
 sh -c 'exit 0' &
 dead=$!

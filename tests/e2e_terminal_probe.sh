@@ -8,11 +8,6 @@ probe=$1
 source "$(dirname "$0")/tmux_lib.sh"
 log="$e2e_work/keys.log"
 
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
 start_probe() {
   rm -f "$log"
   e2e_run_command "'$probe' '$log'"

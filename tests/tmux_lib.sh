@@ -22,6 +22,12 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# The test's verdict: the line and exit code 1 (a test may define its own).
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
 # Starts the server with a clean environment (sanitizer options kept).
 e2e_start() {
   local env=(PATH="$PATH" HOME="$e2e_work" TERM=xterm-256color LANG=C.UTF-8)
