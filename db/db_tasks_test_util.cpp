@@ -16,14 +16,19 @@ ThermoRecord Rec(std::string formula, double minusDHf, double a, double b, doubl
   return ThermoRecord{std::move(formula), minusDHf, a, b, c, d, tm, dHm, cpm, std::move(comment)};
 }
 
-void WriteTrd(const std::string& path, const std::vector<ThermoRecord>& records) {
-  std::string bytes;
+std::vector<std::uint8_t> TrdBytes(const std::vector<ThermoRecord>& records) {
+  std::vector<std::uint8_t> bytes;
   for (const ThermoRecord& r : records) {
     std::optional<RecordBytes> b = EncodeRecord(r);
     if (!b) throw std::runtime_error("fixture record out of range");
-    bytes.append(reinterpret_cast<const char*>(b->data()), b->size());
+    bytes.insert(bytes.end(), b->begin(), b->end());
   }
-  WriteBytes(path, bytes);
+  return bytes;
+}
+
+void WriteTrd(const std::string& path, const std::vector<ThermoRecord>& records) {
+  const std::vector<std::uint8_t> bytes = TrdBytes(records);
+  WriteBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::vector<ThermoRecord> ReadTrd(const std::string& path) {

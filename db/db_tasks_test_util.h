@@ -26,6 +26,10 @@ ThermoRecord Rec(std::string formula, double minusDHf = 0, double a = 0, double 
                  double d = 0, double tm = 0, double dHm = 0, double cpm = 0,
                  std::string comment = "made-up test data");
 
+// The bytes of a data file of these records (throws for a record that
+// cannot be stored).
+std::vector<std::uint8_t> TrdBytes(const std::vector<ThermoRecord>& records);
+
 // Files in the working directory (or any path).
 void WriteTrd(const std::string& path, const std::vector<ThermoRecord>& records);
 std::vector<ThermoRecord> ReadTrd(const std::string& path);

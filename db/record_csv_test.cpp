@@ -10,23 +10,15 @@
 #include <span>
 
 #include "core/real6.h"
+#include "db/db_tasks_test_util.h"
+#include "platform/test_temp_dir.h"
 
 namespace db {
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using platform::FileBytes;
 
-std::vector<std::uint8_t> Encoded(const std::vector<ThermoRecord>& records) {
-  std::vector<std::uint8_t> out;
-  for (const ThermoRecord& r : records) {
-    RecordBytes b = *EncodeRecord(r);
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  return out;
-}
+using testing::TrdBytes;
 
 std::vector<ThermoRecord> Decoded(const std::string& bytes) {
   std::vector<ThermoRecord> out;
@@ -42,16 +34,16 @@ std::vector<ThermoRecord> Decoded(const std::string& bytes) {
 const std::string kHeader(kRecordCsvHeader);
 
 TEST(RecordCsv, SampleTableGivesTheSampleFile) {
-  const std::string trd = ReadText(PYROMA_REFERENCE_DIR "/sample.TRD");
-  CsvImport in = RecordsFromCsv(ReadText(PYROMA_REFERENCE_DIR "/sample.csv"));
+  const std::string trd = FileBytes(PYROMA_REFERENCE_DIR "/sample.TRD");
+  CsvImport in = RecordsFromCsv(FileBytes(PYROMA_REFERENCE_DIR "/sample.csv"));
   ASSERT_TRUE(in.ok()) << in.error->line << ": " << in.error->message;
   ASSERT_EQ(in.records.size(), 16u);
-  const std::vector<std::uint8_t> bytes = Encoded(in.records);
+  const std::vector<std::uint8_t> bytes = TrdBytes(in.records);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), trd);
 }
 
 TEST(RecordCsv, ExportThenImportGivesTheSameBytes) {
-  const std::string trd = ReadText(PYROMA_REFERENCE_DIR "/sample.TRD");
+  const std::string trd = FileBytes(PYROMA_REFERENCE_DIR "/sample.TRD");
   std::vector<ThermoRecord> records = Decoded(trd);
   ThermoRecord odd;
   odd.formula = "Xy";
@@ -69,7 +61,7 @@ TEST(RecordCsv, ExportThenImportGivesTheSameBytes) {
   const std::string csv = RecordsToCsv(records);
   CsvImport back = RecordsFromCsv(csv);
   ASSERT_TRUE(back.ok()) << back.error->line << ": " << back.error->message;
-  EXPECT_EQ(Encoded(back.records), Encoded(records));
+  EXPECT_EQ(TrdBytes(back.records), TrdBytes(records));
   EXPECT_EQ(back.records, records);
 }
 
@@ -115,7 +107,7 @@ TEST(RecordCsv, NumbersAreTheShortestDecimalOfTheStoredValue) {
   }
   CsvImport back = RecordsFromCsv(RecordsToCsv(many));
   ASSERT_TRUE(back.ok());
-  EXPECT_EQ(Encoded(back.records), Encoded(many));
+  EXPECT_EQ(TrdBytes(back.records), TrdBytes(many));
 }
 
 // The file's CP437 comes out as UTF-8 and goes back to the same bytes; the
@@ -131,7 +123,7 @@ TEST(RecordCsv, TextIsUtf8BothWays) {
             kHeader + "\nAl2O3,0,0,0,0,0,0,0,0,melts at 2054 \u00B0C; \u00C5 for \u03B1 phase\n");
   CsvImport back = RecordsFromCsv(csv);
   ASSERT_TRUE(back.ok());
-  EXPECT_EQ(Encoded(back.records), Encoded({r}));
+  EXPECT_EQ(TrdBytes(back.records), TrdBytes({r}));
 
   std::string full;  // 45 characters, 89 bytes
   for (int i = 0; i < 44; ++i) full += "\u00C5";
@@ -278,7 +270,7 @@ TEST(RecordCsv, RefusalsWithTheirLine) {
 TEST(RecordCsv, TextInPiecesReadsAsTheWholeText) {
   const std::string h = kHeader + "\r\n";
   const std::string texts[] = {
-      ReadText(PYROMA_REFERENCE_DIR "/sample.csv"),
+      FileBytes(PYROMA_REFERENCE_DIR "/sample.csv"),
       "\xEF\xBB\xBF" + h +
           "Al,0,1,2,3,4,5,6,7,\"a\r\nb, \"\"\xC3\xA9\xC3\xA9\"\"\"\r\n\r\nFe,0,1,2,3,4,5,6,7,x\r\n",
       h + "Al,0,1,2,3,4,5,6,7,\xE2\x82\xAC\n",        // a character CP437 lacks

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "core/real6.h"
+#include "db/db_tasks_test_util.h"
 #include "db/record_species.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
@@ -47,14 +48,7 @@ ThermoRecord Record(std::string formula, double minusDHf, double tm = 0) {
   return r;
 }
 
-std::vector<std::uint8_t> FileOf(const std::vector<ThermoRecord>& records) {
-  std::vector<std::uint8_t> out;
-  for (const ThermoRecord& r : records) {
-    RecordBytes b = *EncodeRecord(r);
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  return out;
-}
+using testing::TrdBytes;
 
 class ThermoFileTest : public ::testing::Test {
  protected:
@@ -107,7 +101,7 @@ TEST_F(ThermoFileTest, SampleFileMatchesItsTable) {
               (std::array{e.minusDHf, e.a, e.b, e.c, e.d, e.tm, e.dHm, e.cpm}));
     EXPECT_EQ(d.source, settings_.dataFileName);
   }
-  EXPECT_EQ(FileOf(expected), ReadBytes(kSampleTrd));
+  EXPECT_EQ(TrdBytes(expected), ReadBytes(kSampleTrd));
 }
 
 TEST_F(ThermoFileTest, TruncatedToEveryLength) {
@@ -158,7 +152,7 @@ TEST_F(ThermoFileTest, DefaultNameInTheWorkingDirectory) {
 
 // A file that cannot be opened for reading is created, but never cut.
 TEST_F(ThermoFileTest, FailedReadOpenNeverTruncates) {
-  const std::vector<std::uint8_t> bytes = FileOf({Record("Al", 0), Record("Fe", 0)});
+  const std::vector<std::uint8_t> bytes = TrdBytes({Record("Al", 0), Record("Fe", 0)});
   WriteBytes(settings_.dataFileName, bytes);
   platform::FaultPlan plan;
   plan.FailNth(platform::FileOp::kOpen, 1, EACCES);
@@ -226,7 +220,7 @@ TEST_F(ThermoFileTest, FindCompoundIsExact) {
 TEST_F(ThermoFileTest, IndexHasNoFixedLimit) {
   std::vector<ThermoRecord> records;
   for (int i = 1; i <= 1500; ++i) records.push_back(Record("X" + std::to_string(i), i));
-  WriteBytes(settings_.dataFileName, FileOf(records));
+  WriteBytes(settings_.dataFileName, TrdBytes(records));
   CompoundIndex index = Load();
   ASSERT_EQ(index.count(), 1500);
   EXPECT_EQ(FindCompound(index, "X1001"), 1001);
@@ -237,7 +231,7 @@ TEST_F(ThermoFileTest, IndexHasNoFixedLimit) {
 }
 
 TEST_F(ThermoFileTest, JouleReadingOf44) {
-  WriteBytes(settings_.dataFileName, FileOf({Record("CO", 44.0, 1941.0)}));
+  WriteBytes(settings_.dataFileName, TrdBytes({Record("CO", 44.0, 1941.0)}));
   core::SetUnitsCal(settings_, false);
   ThermoRecord r = ReadThermoRecord(settings_, 1);
   EXPECT_EQ(r.minusDHf, 184.09600000013597);
@@ -252,7 +246,7 @@ TEST_F(ThermoFileTest, JouleReadingOf44) {
 // two roundings; here the last fraction bit of dHm moves, that of minusDHf not.
 TEST_F(ThermoFileTest, RecordSpeciesLookupFindsTheFirstRecordInTheUsersUnit) {
   WriteBytes(settings_.dataFileName,
-             FileOf({Record("CO", 44.0, 1941.0), Record("Ti", 0, 1941), Record("CO", 1, 5)}));
+             TrdBytes({Record("CO", 44.0, 1941.0), Record("Ti", 0, 1941), Record("CO", 1, 5)}));
   CompoundIndex index;
   LoadCompoundIndex(settings_, index);
   const RecordSpeciesLookup lookup(settings_, index);
@@ -285,10 +279,10 @@ TEST_F(ThermoFileTest, RecordSpeciesLookupReadsTheFileAsItIsNow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(settings_.dataFileName,
-               FileOf({Record("Ti", 0), Record("TiO2", 225.5), Record("TiSi2", 32.1)}));
+               TrdBytes({Record("Ti", 0), Record("TiO2", 225.5), Record("TiSi2", 32.1)}));
     CompoundIndex index;
     LoadCompoundIndex(settings_, index);
-    WriteBytes(settings_.dataFileName, FileOf(c.now));
+    WriteBytes(settings_.dataFileName, TrdBytes(c.now));
     const std::optional<chem::SpeciesData> found =
         RecordSpeciesLookup(settings_, index).Find("TiSi2");
     ASSERT_EQ(found.has_value(), c.tiSi2.has_value());
@@ -301,7 +295,7 @@ TEST_F(ThermoFileTest, RecordSpeciesLookupReadsTheFileAsItIsNow) {
 TEST_F(ThermoFileTest, JouleWriteBackRoundsTwice) {
   ThermoRecord orig = Record("Al", 44.0, 933.47);
   orig.dHm = 0.97000000000025466;
-  WriteBytes(settings_.dataFileName, FileOf({orig}));
+  WriteBytes(settings_.dataFileName, TrdBytes({orig}));
   core::SetUnitsCal(settings_, false);
   ASSERT_TRUE(WriteThermoRecord(settings_, 1, ReadThermoRecord(settings_, 1)));
   core::SetUnitsCal(settings_, true);
@@ -313,27 +307,27 @@ TEST_F(ThermoFileTest, JouleWriteBackRoundsTwice) {
 }
 
 TEST_F(ThermoFileTest, WriteInPlaceAndAppend) {
-  WriteBytes(settings_.dataFileName, FileOf({Record("Al", 0), Record("Fe", 0)}));
+  WriteBytes(settings_.dataFileName, TrdBytes({Record("Al", 0), Record("Fe", 0)}));
   ASSERT_TRUE(WriteThermoRecord(settings_, 2, Record("Ni", 1)));
   ASSERT_TRUE(WriteThermoRecord(settings_, 0, Record("Ti", 2)));
   EXPECT_EQ(ReadBytes(settings_.dataFileName),
-            FileOf({Record("Al", 0), Record("Ni", 1), Record("Ti", 2)}));
+            TrdBytes({Record("Al", 0), Record("Ni", 1), Record("Ti", 2)}));
 }
 
 // An append lands behind the last whole record, over a torn tail, so the
 // new record is the one the index then finds.
 TEST_F(ThermoFileTest, AppendOverATornTail) {
-  std::vector<std::uint8_t> bytes = FileOf({Record("Al", 0)});
+  std::vector<std::uint8_t> bytes = TrdBytes({Record("Al", 0)});
   bytes.insert(bytes.end(), 40, 0xEE);
   WriteBytes(settings_.dataFileName, bytes);
   ASSERT_TRUE(WriteThermoRecord(settings_, 0, Record("Fe", 3)));
-  EXPECT_EQ(ReadBytes(settings_.dataFileName), FileOf({Record("Al", 0), Record("Fe", 3)}));
+  EXPECT_EQ(ReadBytes(settings_.dataFileName), TrdBytes({Record("Al", 0), Record("Fe", 3)}));
   CompoundIndex index = Load();
   EXPECT_EQ(FindCompound(index, "Fe"), 2);
 }
 
 TEST_F(ThermoFileTest, ValueBeyondTheRangeIsNotWritten) {
-  const std::vector<std::uint8_t> bytes = FileOf({Record("Al", 0)});
+  const std::vector<std::uint8_t> bytes = TrdBytes({Record("Al", 0)});
   struct Row {
     bool cal;
     double value;
@@ -344,7 +338,7 @@ TEST_F(ThermoFileTest, ValueBeyondTheRangeIsNotWritten) {
       {false, 1e39, false}, {false, 5e38, true},  // joule: divided by 4.184 before it is stored
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.cal << " " << row.value);
+    SCOPED_TRACE(::testing::Message() << row.cal << " " << row.value);
     WriteBytes(settings_.dataFileName, bytes);
     core::SetUnitsCal(settings_, row.cal);
     ThermoRecord r = Record("Fe", 0);
@@ -355,7 +349,7 @@ TEST_F(ThermoFileTest, ValueBeyondTheRangeIsNotWritten) {
 }
 
 TEST_F(ThermoFileTest, BadRecordNumberOrShortFileIsFatal) {
-  WriteBytes(settings_.dataFileName, FileOf({Record("Al", 0)}));
+  WriteBytes(settings_.dataFileName, TrdBytes({Record("Al", 0)}));
   platform::ScopedThrowingFatalHandler fatal;
   struct Row {
     int k;
@@ -373,7 +367,7 @@ TEST_F(ThermoFileTest, BadRecordNumberOrShortFileIsFatal) {
 }
 
 TEST_F(ThermoFileTest, FailingWriteTakesTheFatalPath) {
-  WriteBytes(settings_.dataFileName, FileOf({Record("Al", 0)}));
+  WriteBytes(settings_.dataFileName, TrdBytes({Record("Al", 0)}));
   platform::ScopedThrowingFatalHandler fatal;
   platform::FaultPlan plan;
   plan.FailNth(platform::FileOp::kWrite, 1, ENOSPC);
@@ -393,10 +387,10 @@ TEST_F(ThermoFileTest, FailingWriteTakesTheFatalPath) {
 // load, falls back to opening without truncation), and the file is the
 // complete old or the complete new version.
 TEST_F(ThermoFileTest, InjectedFailureAtEveryOperation) {
-  const std::vector<std::uint8_t> oldFile = FileOf({Record("Al", 0), Record("Fe", 0)});
+  const std::vector<std::uint8_t> oldFile = TrdBytes({Record("Al", 0), Record("Fe", 0)});
   const std::vector<std::uint8_t> appended =
-      FileOf({Record("Al", 0), Record("Fe", 0), Record("Ti", 5)});
-  const std::vector<std::uint8_t> edited = FileOf({Record("Al", 0), Record("Ti", 5)});
+      TrdBytes({Record("Al", 0), Record("Fe", 0), Record("Ti", 5)});
+  const std::vector<std::uint8_t> edited = TrdBytes({Record("Al", 0), Record("Ti", 5)});
   struct Op {
     const char* name;
     std::function<void()> run;
@@ -419,7 +413,7 @@ TEST_F(ThermoFileTest, InjectedFailureAtEveryOperation) {
     }
     ASSERT_GT(counter.total(), 0);
     for (int n = 1; n <= counter.total(); ++n, ++points) {
-      SCOPED_TRACE(testing::Message() << op.name << " operation " << n);
+      SCOPED_TRACE(::testing::Message() << op.name << " operation " << n);
       WriteBytes(settings_.dataFileName, oldFile);
       platform::FaultPlan plan;
       plan.FailNthAny(n, EIO);

@@ -250,11 +250,6 @@ TEST_F(FileIoTest, ReplaceFileRefusesAFileThatMayNotBeWritten) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // What a replace does to each kind of target: a regular file, a missing name
 // or a link (to its file) is replaced; a device or a FIFO with a reader is
 // written through and stays what it was; a directory, a FIFO without a
@@ -293,25 +288,25 @@ TEST_F(FileIoTest, ReplaceTargetTable) {
     EXPECT_EQ(s.err, row.err) << ReasonText(s);
     if (row.staysRegular) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
-      EXPECT_EQ(Slurp(target), expected);
+      EXPECT_EQ(FileBytes(target), expected);
     }
     if (std::string(row.name) == "link") {
       EXPECT_TRUE(fs::is_symlink(target));
-      EXPECT_EQ(Slurp(Path("linked")), expected);
+      EXPECT_EQ(FileBytes(Path("linked")), expected);
     }
     if (std::string(row.name) == "/dev/null") {
       EXPECT_TRUE(fs::is_character_file("/dev/null"));
     }
     EXPECT_FALSE(HasReplaceTempFile(target));
   }
-  EXPECT_EQ(Slurp(Path("victim")), "victim");
+  EXPECT_EQ(FileBytes(Path("victim")), "victim");
 }
 
 TEST_F(FileIoTest, AFifoWithAReaderIsWrittenThrough) {
   const std::string fifo = Path("pipe");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string got;
-  std::thread reader([&] { got = Slurp(fifo); });
+  std::thread reader([&] { got = FileBytes(fifo); });
   // The reader must have the FIFO open before the writer looks for one.
   IoStatus s;
   for (int i = 0; i < 200; ++i) {
@@ -359,7 +354,7 @@ TEST_F(FileIoTest, APlantedLinkAtATemporaryNameLeavesItsVictimAlone) {
                        target + ".~" + std::to_string(::getpid()) + "." + std::string(16, c));
   }
   ASSERT_TRUE(ReplaceFile(target, Bytes(10)));
-  EXPECT_EQ(Slurp(Path("victim")), "victim");
+  EXPECT_EQ(FileBytes(Path("victim")), "victim");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
 }
 
@@ -373,7 +368,7 @@ TEST_F(FileIoTest, WithoutFollowingLinksTheLinkItselfIsReplaced) {
   o.followLinks = false;
   o.writeThroughDevices = false;
   ASSERT_TRUE(ReplaceFile(bak, Bytes(10), o));
-  EXPECT_EQ(Slurp(Path("victim")), "victim");
+  EXPECT_EQ(FileBytes(Path("victim")), "victim");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(bak)));
   ASSERT_EQ(::mkfifo(Path("fifo.BAK").c_str(), 0600), 0);
   EXPECT_EQ(ReplaceFile(Path("fifo.BAK"), Bytes(10), o).err, kNotRegularFile);
@@ -412,7 +407,7 @@ TEST_F(FileIoTest, AReplaceIsRefusedWhenTheTargetChangedMeanwhile) {
   o.unchangedFrom = &before;
   EXPECT_EQ(ReplaceFile(target, Bytes(210), o).err, kChangedMeanwhile);
   SetReplaceHook(previous);
-  EXPECT_EQ(Slurp(target).size(), 106u);
+  EXPECT_EQ(FileBytes(target).size(), 106u);
   EXPECT_FALSE(HasReplaceTempFile(target));
 }
 
@@ -424,11 +419,11 @@ TEST_F(FileIoTest, NoReplaceLeavesAFileSomeoneWroteFirst) {
       SetReplaceHook([&](std::string_view) { std::ofstream(target) << "first"; });
   EXPECT_EQ(ReplaceFile(target, Bytes(10), o).err, EEXIST);
   SetReplaceHook(previous);
-  EXPECT_EQ(Slurp(target), "first");
+  EXPECT_EQ(FileBytes(target), "first");
   EXPECT_FALSE(HasReplaceTempFile(target));
   ASSERT_TRUE(fs::remove(target));
   EXPECT_TRUE(ReplaceFile(target, Bytes(10), o));
-  EXPECT_EQ(Slurp(target).size(), 10u);
+  EXPECT_EQ(FileBytes(target).size(), 10u);
 }
 
 TEST_F(FileIoTest, NamesThatAreNoRegularFileAreRefusedWithoutBlocking) {

@@ -37,7 +37,7 @@ namespace {
 using platform::ScriptKeyboard;
 
 std::vector<db::ThermoRecord> StarterRecords() {
-  db::CsvImport csv = db::RecordsFromCsv(ReadBytes(PYROMA_SOURCE_DIR "/data/thermo.csv"));
+  db::CsvImport csv = db::RecordsFromCsv(FileBytes(PYROMA_SOURCE_DIR "/data/thermo.csv"));
   if (!csv.ok()) throw std::runtime_error("data/thermo.csv: " + csv.error->message);
   return csv.records;
 }
@@ -142,7 +142,7 @@ class FaultWalkTest : public ::testing::Test {
   WalkTotals Walk(const Scenario& sc, const FaultMode& mode) {
     const FaultRun reference = Run(sc, 0, mode);
     EXPECT_FALSE(reference.fatal) << sc.name << ": " << reference.fatalMessage;
-    const std::string fresh = ReadBytes(Data());
+    const std::string fresh = FileBytes(Data());
     const std::vector<std::string> freshIndex = run_->index.entries;
     if (sc.loadFirst || sc.indexLoads > 0) {
       EXPECT_EQ(freshIndex, FormulasOf(fresh)) << sc.name;
@@ -151,7 +151,7 @@ class FaultWalkTest : public ::testing::Test {
       SCOPED_TRACE(sc.name + ", run without a fault");
       sc.verify(old_, fresh, *run_);
     }
-    const std::string output = sc.outputName.empty() ? "" : ReadBytes(dir_.Path(sc.outputName));
+    const std::string output = sc.outputName.empty() ? "" : FileBytes(dir_.Path(sc.outputName));
     std::vector<std::string> allowed = {old_, fresh};
     if (sc.between) {
       for (const std::string& b : sc.between(old_, fresh)) allowed.push_back(b);
@@ -167,7 +167,7 @@ class FaultWalkTest : public ::testing::Test {
       const FaultRun run = Run(sc, n, mode);
       ++totals.points;
       EXPECT_GE(run.failures, 1);
-      const std::string now = ReadBytes(Data());
+      const std::string now = FileBytes(Data());
       // A torn append leaves a tail shorter than a record behind the old
       // records; such a tail is never read, and the next append overwrites it.
       const bool tornTail = mode.torn && now.size() > old_.size() &&
@@ -180,14 +180,14 @@ class FaultWalkTest : public ::testing::Test {
       // The backup, when there is one, is a complete earlier version.
       const std::string backup = dir_.Path("THERMO.BAK");
       if (Exists(backup)) {
-        const std::string b = ReadBytes(backup);
+        const std::string b = FileBytes(backup);
         EXPECT_TRUE(b == old_ || std::find(allowed.begin() + 2, allowed.end(), b) != allowed.end())
             << "THERMO.BAK is no complete earlier version: " << b.size() << " bytes";
       }
       if (!sc.outputName.empty()) {
         const std::string path = dir_.Path(sc.outputName);
         if (Exists(path)) {
-          EXPECT_EQ(ReadBytes(path), output) << sc.outputName << " is incomplete";
+          EXPECT_EQ(FileBytes(path), output) << sc.outputName << " is incomplete";
         }
       }
       if (run.fatal) {
@@ -446,7 +446,7 @@ std::vector<Scenario> Scenarios() {
   listing.verify = [](const std::string& old, const std::string& fresh, const TaskRun& r) {
     EXPECT_EQ(fresh, old);
     const std::string prn =
-        ReadBytes(r.settings.dataFileName.substr(0, r.settings.dataFileName.size() - 4) + ".PRN");
+        FileBytes(r.settings.dataFileName.substr(0, r.settings.dataFileName.size() - 4) + ".PRN");
     EXPECT_NE(prn.find("Al2O3"), std::string::npos);
   };
   listing.dialogMessage = " Could not open file ";

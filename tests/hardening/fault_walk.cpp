@@ -14,11 +14,6 @@ namespace hardening {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 bool Exists(const std::string& path) {
   return fs::exists(path);
 }

@@ -23,7 +23,7 @@ namespace hardening {
 
 using platform::TempDir;
 
-std::string ReadBytes(const std::string& path);  // "" when missing
+using platform::FileBytes;
 bool Exists(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
 
