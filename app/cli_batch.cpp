@@ -232,7 +232,7 @@ int RunCalcBatch(const CalcOptions& o, Streams io) {
   // --nasa) ends the run at once instead of refusing every line.  The phases
   // model, as calc, needs only the NASA data; the data file fills in what
   // they lack when it can be read.
-  SpeciesSource species(base, o.nasaFile);
+  SpeciesSource species(base, o.nasaFile, &io.err);
   if (base.phasesModel) {
     if (species.Nasa(message) == nullptr) {
       io.err << "pyroma: " << message << "\n";

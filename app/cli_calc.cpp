@@ -150,8 +150,11 @@ const char* StateName(calc::ProductState state) {
   return "";
 }
 
-SpeciesSource::SpeciesSource(const core::Settings& settings, const std::string& nasaFile)
-    : settings_(settings), nasa_(nasaFile.empty() ? nasa::DefaultDatabasePath() : nasaFile) {}
+SpeciesSource::SpeciesSource(const core::Settings& settings, const std::string& nasaFile,
+                             std::ostream* warnings)
+    : settings_(settings),
+      warnings_(warnings),
+      nasa_(nasaFile.empty() ? nasa::DefaultDatabasePath() : nasaFile) {}
 
 const nasa::Database* SpeciesSource::Nasa(std::string& message) {
   return nasa_.Get(message);
@@ -187,6 +190,8 @@ bool SpeciesSource::Open(std::string& message) {
     return false;
   }
   db::LoadCompoundIndex(settings_, index_);
+  std::uint64_t size = 0;
+  if (warnings_ && file.Size(&size)) *warnings_ << StrayBytesWarning(settings_.dataFileName, size);
   open_ = true;
   return true;
 }
@@ -421,7 +426,7 @@ void AddCalcJson(ordered_json& j, const CalcOptions& o, const core::Settings& se
 int RunCalc(const CalcOptions& o, Streams io) {
   if (o.batch) return RunCalcBatch(o, io);
   const core::Settings settings = CommandSettings(o);
-  SpeciesSource species(settings, o.nasaFile);
+  SpeciesSource species(settings, o.nasaFile, &io.err);
   const CalcOutcome outcome = ComputeCalc(o, settings, species);
   // After a refusal too: the window shows the rows written before it.
   if (!o.json && outcome.solved) {
@@ -447,7 +452,7 @@ int RunSeries(SeriesKind kind, const SeriesOptions& o, Streams io) {
     return kExitBadInput;
   }
   const core::Settings settings = CommandSettings(o.calc);
-  SpeciesSource species(settings, o.calc.nasaFile);
+  SpeciesSource species(settings, o.calc.nasaFile, &io.err);
   CalcOutcome prepared;
   if (settings.phasesModel) {
     PreparePhases(o.calc, settings, species, prepared);

@@ -20,10 +20,12 @@
 namespace app::cli {
 
 // The species of one data file for a run of calculations: the index is read
-// once (at Open), each record at its first lookup.
+// once (at Open), each record at its first lookup.  Given `warnings`, the
+// open says there that the file ends with stray bytes.
 class SpeciesSource final : public chem::SpeciesLookup {
  public:
-  explicit SpeciesSource(const core::Settings& settings, const std::string& nasaFile = {});
+  explicit SpeciesSource(const core::Settings& settings, const std::string& nasaFile = {},
+                         std::ostream* warnings = nullptr);
   // Loads the index the first time; false when the file cannot be read,
   // with the message in `message`.  I/O errors after the open take the
   // fatal path, as everywhere in the data-file code.
@@ -41,6 +43,7 @@ class SpeciesSource final : public chem::SpeciesLookup {
 
  private:
   core::Settings settings_;
+  std::ostream* warnings_;
   nasa::DatabaseFile nasa_;
   db::CompoundIndex index_;
   bool open_ = false;

@@ -106,6 +106,10 @@ std::string ChemErrorText(const chem::ChemError& e);
 std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settings);
 // The missing or unreadable file: "pyroma: Could not open file NAME: reason".
 std::string CannotOpenText(std::string_view name, const platform::IoStatus& s);
+// A data file of `size` bytes that ends with bytes too few for a record,
+// which every command passes over: "pyroma: warning: NAME ends with 50 bytes
+// that are no whole record; they are left out".  Empty for whole records.
+std::string StrayBytesWarning(std::string_view name, std::uint64_t size);
 
 // A failed file call as the fatal path words it:
 // "PYROMA: I/O error 21 (Is a directory): reading NAME".

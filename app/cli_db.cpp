@@ -23,7 +23,7 @@ namespace {
 
 // The records of a data file in calorie units, as the file holds them, read
 // a block at a time so that no command holds the whole file; a tail shorter
-// than a record is left out, as the program always reads it.
+// than a record is left out, as the program always reads it, and said so.
 class DataFileRecords {
  public:
   // False with the message on err when the file cannot be opened.
@@ -39,6 +39,7 @@ class DataFileRecords {
       return false;
     }
     count_ = size / db::kRecordSize;
+    err << StrayBytesWarning(path, size);
     return true;
   }
   // The next record; false at the end, or on a read error with the message

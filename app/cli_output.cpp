@@ -8,6 +8,7 @@
 #include <span>
 
 #include "app/cli_commands.h"
+#include "db/thermo_record.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
@@ -140,6 +141,14 @@ std::string CalcErrorText(const calc::CalcError& e, const core::Settings& settin
 
 std::string CannotOpenText(std::string_view name, const platform::IoStatus& s) {
   return "pyroma: Could not open file " + std::string(name) + ": " + platform::ReasonText(s) + "\n";
+}
+
+std::string StrayBytesWarning(std::string_view name, std::uint64_t size) {
+  const std::uint64_t stray = size % db::kRecordSize;
+  if (stray == 0) return {};
+  return "pyroma: warning: " + std::string(name) + " ends with " + std::to_string(stray) +
+         (stray == 1 ? " byte that is no whole record; it is left out\n"
+                     : " bytes that are no whole record; they are left out\n");
 }
 
 std::string IoErrorText(const platform::IoStatus& s, std::string_view path) {

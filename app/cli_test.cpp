@@ -792,6 +792,57 @@ TEST_F(CliTest, ReadingCommandsNeverWriteTheDataFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"f.csv", "sample.TRD"}));  // no temporary left
 }
 
+// A tail too short for a record (a cut copy, another program's write) is
+// passed over by every reader, and the command line says so once on standard
+// error; what it prints is that of the same file without the tail.
+TEST_F(CliTest, StrayBytesAtTheEndAreToldOnceAndLeftOut) {
+  const std::string data = Path("sample.TRD");
+  const std::string whole = ReadFile(data);
+  WriteFile(Path("cases.txt"), std::string(kDemo) + "\n1 Ti + 2 Si = 1 TiSi2\t500\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"db", "list", "--data", data},
+      {"db", "list", "--joule", "--data", data},
+      {"db", "export", "--data", data},
+      {"calc", "--data", data, kDemo},
+      {"calc", "--data", data, "--json", kDemo},
+      {"calc", "--data", data, "--model", "phases", "1 Ti + 2 Si = 1 TiSi2"},
+      {"calc", "--data", data, "--batch", Path("cases.txt")},
+      {"calc", "--data", data, "--model", "phases", "--batch", Path("cases.txt")},
+      {"series", "heat", "--data", data, kDemo},
+      {"series", "filler", "--data", data, "--json", kDemo},
+      {"series", "t0", "--data", data, "--to", "600", "--step", "100", kDemo},
+      // A refusal after the data were read: the warning comes with it.
+      {"calc", "--data", data, "1 Mo + 2 Si = 1 MoSi2"},
+  };
+  struct Tail {
+    std::size_t bytes;
+    std::string warning;
+  };
+  const std::vector<Tail> tails = {
+      {50, "ends with 50 bytes that are no whole record; they are left out"},
+      {1, "ends with 1 byte that is no whole record; it is left out"},
+      {104, "ends with 104 bytes that are no whole record; they are left out"},
+  };
+  for (const auto& args : commands) {
+    std::string name;
+    for (const std::string& a : args) name += a + " ";
+    SCOPED_TRACE(name);
+    WriteFile(data, whole);
+    const Outcome clean = Run(args);
+    EXPECT_EQ(clean.err.find("warning"), std::string::npos) << clean.err;
+    for (const Tail& t : tails) {
+      SCOPED_TRACE(t.bytes);
+      // The start of a record, as a copy cut short leaves it.
+      WriteFile(data, whole + whole.substr(0, t.bytes));
+      const Outcome o = Run(args);
+      EXPECT_EQ(o.code, clean.code);
+      EXPECT_EQ(o.out, clean.out);
+      const std::string line = "pyroma: warning: " + data + " " + t.warning + "\n";
+      EXPECT_EQ(o.err, line + clean.err);
+    }
+  }
+}
+
 TEST_F(CliTest, ImportRefusesBadRowsWithTheirLineNumber) {
   const std::string header = "formula,minus_dHf_kcal,a,b,c,d,tm_K,dHm_kcal,cpm,comment\n";
   const std::string ti = "Ti,0,5.25,2.52,0,0,1941,3.70,11.00,test\n";
