@@ -797,8 +797,8 @@ TEST_F(CliTest, ReadingCommandsNeverWriteTheDataFile) {
 // error; what it prints is that of the same file without the tail.
 TEST_F(CliTest, StrayBytesAtTheEndAreToldOnceAndLeftOut) {
   const std::string data = Path("sample.TRD");
-  const std::string whole = ReadFile(data);
-  WriteFile(Path("cases.txt"), std::string(kDemo) + "\n1 Ti + 2 Si = 1 TiSi2\t500\n");
+  const std::string whole = FileBytes(data);
+  WriteBytes(Path("cases.txt"), std::string(kDemo) + "\n1 Ti + 2 Si = 1 TiSi2\t500\n");
   const std::vector<std::vector<std::string>> commands = {
       {"db", "list", "--data", data},
       {"db", "list", "--joule", "--data", data},
@@ -827,13 +827,13 @@ TEST_F(CliTest, StrayBytesAtTheEndAreToldOnceAndLeftOut) {
     std::string name;
     for (const std::string& a : args) name += a + " ";
     SCOPED_TRACE(name);
-    WriteFile(data, whole);
+    WriteBytes(data, whole);
     const Outcome clean = Run(args);
     EXPECT_EQ(clean.err.find("warning"), std::string::npos) << clean.err;
     for (const Tail& t : tails) {
       SCOPED_TRACE(t.bytes);
       // The start of a record, as a copy cut short leaves it.
-      WriteFile(data, whole + whole.substr(0, t.bytes));
+      WriteBytes(data, whole + whole.substr(0, t.bytes));
       const Outcome o = Run(args);
       EXPECT_EQ(o.code, clean.code);
       EXPECT_EQ(o.out, clean.out);
