@@ -86,6 +86,44 @@ void AddCalcOptions(CLI::App* sub, CalcOptions& o, std::vector<std::string>& wor
                 "digits)");
 }
 
+// A mistyped or missing command (pyroma calcc, pyroma db lst, pyroma series)
+// is named as such, with the commands there are, rather than as "A
+// subcommand is required".
+std::string CommandRefusal(const CLI::App& app) {
+  const CLI::App* at = &app;
+  std::string path;
+  for (const CLI::App* next = at; next != nullptr;) {
+    at = next;
+    next = nullptr;
+    for (const CLI::App* sub : at->get_subcommands({}))
+      if (sub->parsed()) next = sub;
+    if (next != nullptr) path += (path.empty() ? "" : " ") + next->get_name();
+  }
+  const std::vector<const CLI::App*> commands = at->get_subcommands({});
+  if (commands.empty() || !at->get_subcommands().empty()) return {};
+  auto names = [&](const char* last) {
+    std::string text;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      if (i > 0) text += i + 1 == commands.size() ? last : ", ";
+      text += commands[i]->get_name();
+    }
+    return text;
+  };
+  const std::vector<std::string> rest = at->remaining();
+  std::string text;
+  if (rest.empty()) {
+    if (path.empty()) return {};
+    text = path + " needs a command: " + names(" or ");
+  } else if (rest.front().starts_with("-")) {
+    return {};
+  } else if (path.empty()) {
+    text = "no command " + rest.front() + "; the commands are " + names(" and ");
+  } else {
+    text = path + " has no command " + rest.front() + "; its commands are " + names(" and ");
+  }
+  return "pyroma: " + text + "\nRun with --help for more information.\n";
+}
+
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{
       "PYROMA computes the adiabatic temperature of exothermic solid reactions.\n"
@@ -199,6 +237,12 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& e) {
+    const bool required = dynamic_cast<const CLI::RequiredError*>(&e) != nullptr;
+    if (const std::string refusal = required ? CommandRefusal(app) : std::string();
+        !refusal.empty()) {
+      err << refusal;
+      return kExitBadInput;
+    }
     const int code = app.exit(e, out, err);
     if (code != static_cast<int>(CLI::ExitCodes::Success)) return kExitBadInput;
     // --help and --version: text that did not reach its reader is no success.

@@ -492,6 +492,28 @@ TEST_F(CliTest, UsageErrorsAndUnwritableOutput) {
   }
 }
 
+TEST_F(CliTest, AMistypedOrMissingCommandIsNamedWithTheCommandsThereAre) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"calcc", kDemo}, "no command calcc; the commands are calc, series, weight and db"},
+      {{"series", "hot", kDemo}, "series has no command hot; its commands are heat, filler and t0"},
+      {{"db", "lst"},
+       "db has no command lst; its commands are list, export, import and import-nasa"},
+      {{"series"}, "series needs a command: heat, filler or t0"},
+      {{"db"}, "db needs a command: list, export, import or import-nasa"},
+  };
+  for (const auto& [args, text] : cases) {
+    SCOPED_TRACE(args[0]);
+    Outcome o = Run(args);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "pyroma: " + text + "\nRun with --help for more information.\n");
+  }
+  // An option where a command belongs keeps the parser's own words.
+  EXPECT_EQ(Run({"--bogus"}).err,
+            "pyroma: A subcommand is required\nRun with --help for more "
+            "information.\n");
+}
+
 TEST_F(CliTest, HelpCoversEveryCommandAndOption) {
   Outcome top = Run({"--help"});
   EXPECT_EQ(top.code, 0);
