@@ -15,6 +15,7 @@
 #include "app/cli.h"
 #include "app/test_support.h"
 #include "platform/file_io.h"
+#include "platform/test_env.h"
 #include "platform/test_temp_dir.h"
 
 namespace app {
@@ -121,6 +122,9 @@ class CalcBatchTest : public ::testing::Test {
 
   platform::TempDir temp_;
   const fs::path dir_ = temp_.dir();
+  // The NASA boiling points a run keeps go to the test's own folder.
+  const platform::TempDir cacheDir_;
+  const platform::ScopedEnv cacheHome_{"XDG_CACHE_HOME", cacheDir_.Path("cache")};
 };
 
 TEST_F(CalcBatchTest, EveryRowIsWhatCalcGivesForTheLineAlone) {
@@ -254,6 +258,10 @@ TEST_F(CalcBatchTest, TheDataFileIsReadOncePerRun) {
   // The phases model without a data file tries to open it once.
   const std::pair<const char*, const char*> runs[] = {
       {"record", "sample.TRD"}, {"phases", "sample.TRD"}, {"phases", "none.TRD"}};
+  // Without a cache folder: the first run's writing of the boiling points
+  // would count in one run and not in the other.
+  platform::ScopedEnv xdg("XDG_CACHE_HOME", nullptr);
+  platform::ScopedEnv home("HOME", nullptr);
   for (const auto& [model, data] : runs) {
     SCOPED_TRACE(std::string(model) + " " + data);
     int opens[2] = {}, reads[2] = {};

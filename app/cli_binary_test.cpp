@@ -16,6 +16,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -53,7 +54,10 @@ class CliBinaryTest : public ::testing::Test {
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> envText;
-    for (char** v = environ; *v != nullptr; ++v) envText.emplace_back(*v);
+    // The NASA boiling points a run keeps go to the test's own folder.
+    for (char** v = environ; *v != nullptr; ++v)
+      if (!std::string_view(*v).starts_with("XDG_CACHE_HOME=")) envText.emplace_back(*v);
+    envText.push_back("XDG_CACHE_HOME=" + cacheDir_.Path("cache"));
     if (asNobody_) envText.push_back("PYROMA_NASA_DATA=" + NobodysNasaData());
     std::vector<char*> envp;
     for (std::string& v : envText) envp.push_back(v.data());
@@ -122,6 +126,7 @@ class CliBinaryTest : public ::testing::Test {
 
   platform::TempDir temp_;
   const fs::path dir_ = temp_.dir();
+  const platform::TempDir cacheDir_;
   std::chrono::milliseconds answerBound_{0};
   rlim_t fileSizeLimit_ = 0;  // RLIMIT_FSIZE of the command in bytes; 0: none
   // Run as an ordinary user, who may not create files in /dev: root may

@@ -172,6 +172,30 @@ const nasa::Database* SpeciesSource::NasaFor(const chem::Reaction& reaction, std
   return nasa_.GetFor(calc::ProductCompositions(reaction), message);
 }
 
+const nasa::BoilingTable* SpeciesSource::CachedBoiling() {
+  if (!cacheTried_) {
+    cacheTried_ = true;
+    cachePath_ = nasa::BoilingCachePath();
+    if (!cachePath_.empty()) stamp_ = nasa::SourceStampOf(nasa_.path());
+    if (stamp_) cached_ = nasa::LoadBoilingCache(cachePath_, *stamp_);
+  }
+  return cached_ ? &*cached_ : nullptr;
+}
+
+void SpeciesSource::StoreBoiling() {
+  if (cacheStored_ || !stamp_) return;
+  cacheStored_ = true;
+  // Where no cache can be written, every run would pay for the whole read.
+  if (!nasa::BoilingCacheWritable(cachePath_)) return;
+  std::string unused;
+  const nasa::Database* db = nasa_.Get(unused);
+  // A file changed while it was read gets no cache.
+  if (db == nullptr || nasa::SourceStampOf(nasa_.path()) != stamp_) return;
+  nasa::BoilingTable table = nasa::BoilingTable::Of(*db);
+  nasa::StoreBoilingCache(cachePath_, *stamp_, table);
+  cached_ = std::move(table);
+}
+
 bool SpeciesSource::Open(std::string& message) {
   if (open_) return true;
   // Tried once: the phases model asks at every line of a batch.
@@ -303,16 +327,25 @@ CalcOutcome ComputeCalc(const CalcOptions& o, const core::Settings& settings,
     out.message = CalcErrorText(*out.result.error, settings);
     return out;
   }
-  // A warning only: the record model's result stays as it is.  A single
-  // calculation reads only its products' records of the NASA data.
-  std::string unused;
-  if (const nasa::Database* db = species.NasaFor(out.data.reaction, unused)) {
+  // A warning only: the record model's result stays as it is.  The boiling
+  // points of an earlier run when it kept them for this NASA file; else a
+  // single calculation reads only its products' records, and the whole file
+  // once more for the next run.
+  if (const nasa::BoilingTable* kept = species.CachedBoiling()) {
     out.boiling = calc::BoilingProducts(
         out.data.reaction, out.result.temperature,
-        [&](const std::string& formula) { return species.BoilingPoint(formula, *db); });
-    for (const calc::BoilingProduct& b : out.boiling)
-      out.lines.push_back(calc::BoilingWarningLine(b));
+        [&](const std::string& formula) { return calc::ProductBoilingPoint(formula, *kept); });
+  } else {
+    std::string unused;
+    if (const nasa::Database* db = species.NasaFor(out.data.reaction, unused)) {
+      out.boiling = calc::BoilingProducts(
+          out.data.reaction, out.result.temperature,
+          [&](const std::string& formula) { return species.BoilingPoint(formula, *db); });
+    }
+    species.StoreBoiling();
   }
+  for (const calc::BoilingProduct& b : out.boiling)
+    out.lines.push_back(calc::BoilingWarningLine(b));
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include "calc/solver.h"
 #include "chem/species_data.h"
 #include "db/thermo_file.h"
+#include "nasa/boiling_cache.h"
 #include "nasa/database_file.h"
 
 namespace app::cli {
@@ -40,6 +41,13 @@ class SpeciesSource final : public chem::SpeciesLookup {
   // The same for a calculation that needs only the families of the
   // reaction's products (see nasa::DatabaseFile::GetFor).
   const nasa::Database* NasaFor(const chem::Reaction& reaction, std::string& message);
+  // The boiling points an earlier run kept for this very NASA file (looked
+  // up once); nullptr when there are none.
+  const nasa::BoilingTable* CachedBoiling();
+  // After a calculation without them: a whole read's boiling points kept for
+  // the next run and for the rest of this one.  Once a run; a failure only
+  // means there is no cache.
+  void StoreBoiling();
 
  private:
   core::Settings settings_;
@@ -50,6 +58,10 @@ class SpeciesSource final : public chem::SpeciesLookup {
   std::optional<std::string> openFailure_;
   mutable std::map<std::string, std::optional<chem::SpeciesData>, std::less<>> read_;
   std::map<std::string, std::optional<double>, std::less<>> boiling_;
+  bool cacheTried_ = false, cacheStored_ = false;
+  std::string cachePath_;
+  std::optional<nasa::SourceStamp> stamp_;  // of the NASA file before any read of it
+  std::optional<nasa::BoilingTable> cached_;
 };
 
 struct CalcOutcome {

@@ -15,6 +15,7 @@
 
 #include "app/cli.h"
 #include "db/thermo_file.h"
+#include "platform/test_env.h"
 #include "platform/test_keyboards.h"
 #include "platform/test_temp_dir.h"
 #include "tasks/calc_tasks.h"
@@ -168,6 +169,9 @@ class CalcBothWays : public ::testing::Test {
 
   platform::TempDir temp;
   const fs::path dir = temp.dir();
+  // The NASA boiling points a run keeps go to the test's own folder.
+  const platform::TempDir cacheDir;
+  const platform::ScopedEnv cacheHome{"XDG_CACHE_HOME", cacheDir.Path("cache")};
   std::string data;
   platform::Screen screen;
   platform::TestKeyboard keys;

@@ -3,6 +3,7 @@
 // message, the CSV import's refusals and the export/import round trip.
 #include "app/cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +23,9 @@
 #include "app/test_support.h"
 #include "calc/test_support.h"
 #include "core/fixed_text.h"
+#include "nasa/boiling_cache.h"
 #include "platform/file_io.h"
+#include "platform/test_env.h"
 #include "platform/test_temp_dir.h"
 
 namespace app {
@@ -88,6 +91,9 @@ class CliTest : public ::testing::Test {
 
   platform::TempDir temp_;
   const fs::path dir_ = temp_.dir();
+  // The NASA boiling points a run keeps go to the test's own folder.
+  const platform::TempDir cacheDir_;
+  const platform::ScopedEnv cacheHome_{"XDG_CACHE_HOME", cacheDir_.Path("cache")};
 };
 
 TEST_F(CliTest, CalcPrintsTheReferenceRows) {
@@ -586,6 +592,130 @@ TEST_F(CliTest, ThermiteInBothModels) {
   // Below the boiling point no row is added.
   const json ti = json::parse(Calc("calc", "1 Ti + 2 Si = 1 TiSi2", {"--json"}).out);
   EXPECT_TRUE(ti["boilingWarnings"].empty());
+}
+
+// The boiling points kept between runs never change a warning: each product
+// of the table (those the NASA data have with and without a boiling point,
+// and those they lack) gets the rows a run without any cache gives, whatever
+// state the cache is in.  A cache made with false figures for the very file
+// shows that the cache is read at all; made for any other version of the
+// file, or not whole, or not a plain file of ours, it must not be.
+TEST_F(CliTest, BoilingWarningsAreTheSameWhateverTheCacheHolds) {
+  struct Case {
+    const char* t0;
+    const char* equation;
+    std::vector<std::string> boiling;  // the products past their boiling point
+  };
+  const std::vector<Case> cases = {
+      {"298", "1 Fe2O3 + 2 Al = 1 Al2O3 + 2 Fe", {"Fe"}},
+      {"2500", "1 Fe2O3 + 2 Al = 1 Al2O3 + 2 Fe", {"Al2O3", "Fe"}},
+      {"2600", "1 Ni + 2 Al = 1 NiAl + 1 Al", {"Al"}},
+      {"3000", "2 Ti + 2 B = 1 TiB2 + 1 Ti", {"Ti"}},
+      {"3000", "1 Ti + 2 B = 1 TiB2", {}},
+      {"2500", kDemo, {}},  // WC: not in the NASA data
+      {"298", "1 Ti + 2 Si = 1 TiSi2", {}},
+  };
+  // A copy of the NASA file, so that it can be touched and replaced.
+  const std::string nasaFile = Path("thermo.inp");
+  fs::copy_file(PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp", nasaFile);
+  auto run = [&](const Case& c) {
+    Outcome o = Calc("calc", c.equation, {"--t0", c.t0, "--nasa", nasaFile});
+    return std::to_string(o.code) + "\n" + o.out + o.err;
+  };
+  std::vector<std::string> plain;
+  {
+    platform::ScopedEnv xdg("XDG_CACHE_HOME", nullptr);
+    platform::ScopedEnv home("HOME", nullptr);
+    for (const Case& c : cases) {
+      plain.push_back(run(c));
+      int warnings = 0;
+      for (const std::string& line : Lines(plain.back()))
+        warnings += line.starts_with(" Warning : ");
+      EXPECT_EQ(warnings, static_cast<int>(c.boiling.size())) << plain.back();
+      for (const std::string& f : c.boiling)
+        EXPECT_NE(plain.back().find(" Warning : " + f + " boils at "), std::string::npos) << f;
+    }
+  }
+
+  const std::string cacheHome = Path("cache");
+  const std::string cache = cacheHome + "/pyroma/nasa-boiling-points";
+  const nasa::ReadResult whole = nasa::ReadDatabaseFile(nasaFile);
+  ASSERT_TRUE(whole.ok());
+  nasa::BoilingTable falseFigures = nasa::BoilingTable::Of(whole.database);
+  for (auto& [key, t] : falseFigures.entries) t = 300;
+  auto clear = [&] {
+    std::error_code ec;
+    fs::remove_all(cache, ec);
+  };
+  auto poison = [&](const std::string& at) {
+    ASSERT_TRUE(nasa::StoreBoilingCache(at, *nasa::SourceStampOf(nasaFile), falseFigures));
+  };
+  {
+    platform::ScopedEnv xdg("XDG_CACHE_HOME", cacheHome);
+    poison(cache);
+    EXPECT_NE(run(cases[0]).find(" Warning : Fe boils at   300 K (NASA Glenn data)\n"),
+              std::string::npos);
+  }
+
+  struct State {
+    const char* what;
+    std::function<void()> make;
+    std::string home = {};  // else the test's own cache folder
+  };
+  const std::vector<State> states = {
+      {"none yet", clear},
+      {"made by the run before",
+       [&] {
+         if (!fs::exists(cache)) run(cases[0]);
+         ASSERT_TRUE(fs::is_regular_file(cache));
+       }},
+      {"the NASA file touched since",
+       [&] {
+         poison(cache);
+         const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, nasaFile.c_str(), times, 0), 0);
+       }},
+      {"the NASA file replaced since",
+       [&] {
+         poison(cache);
+         fs::copy_file(nasaFile, Path("new.inp"), fs::copy_options::overwrite_existing);
+         fs::rename(Path("new.inp"), nasaFile);
+       }},
+      {"a byte changed",
+       [&] {
+         poison(cache);
+         std::string text = ReadFile(cache);
+         const std::size_t at = text.find("\nend ") - 1;  // the last figure's last digit
+         text[at] = text[at] == '0' ? '1' : '0';
+         WriteFile(cache, text);
+       }},
+      {"a link to a cache of this file",
+       [&] {
+         clear();
+         poison(Path("elsewhere/pyroma/nasa-boiling-points"));
+         fs::create_symlink(Path("elsewhere/pyroma/nasa-boiling-points"), cache);
+       }},
+      {"a FIFO",
+       [&] {
+         clear();
+         ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0);
+       }},
+      {"a directory",
+       [&] {
+         clear();
+         fs::create_directories(cache);
+       }},
+      {"no cache folder", [] {}, Path("none/cache")},
+  };
+  for (const State& state : states) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(std::string(state.what) + ": " + cases[i].equation + " from " + cases[i].t0);
+      platform::ScopedEnv xdg("XDG_CACHE_HOME", state.home.empty() ? cacheHome : state.home);
+      state.make();
+      EXPECT_EQ(run(cases[i]), plain[i]);
+    }
+  }
+  EXPECT_FALSE(fs::exists(Path("none")));
 }
 
 TEST_F(CliTest, PhasesModelTakesWhatTheNasaDataLackFromTheDataFile) {

@@ -13,6 +13,7 @@
 
 #include "app/cli.h"
 #include "db/record_csv.h"
+#include "platform/test_env.h"
 #include "platform/test_temp_dir.h"
 
 namespace app {
@@ -26,6 +27,8 @@ const fs::path kStarter = fs::path(PYROMA_SOURCE_DIR) / "data" / "thermo.csv";
 
 TEST(StarterData, RecordModelFollowsTheExactNasaBalance) {
   const platform::TempDir temp;
+  const platform::TempDir cacheDir;
+  const platform::ScopedEnv cacheHome("XDG_CACHE_HOME", cacheDir.Path("cache"));
   const std::string data = temp.Path("THERMO.TRD");
   std::ostringstream out, err;
   ASSERT_EQ(RunCommandLine({"pyroma", "db", "import", kStarter.string(), data}, out, err), 0)

@@ -612,6 +612,13 @@ std::optional<double> ProductBoilingPoint(const std::string& formula, const nasa
   return nasa::BoilingPoint(db, *family);
 }
 
+std::optional<double> ProductBoilingPoint(const std::string& formula,
+                                          const nasa::BoilingTable& table) {
+  const std::optional<std::vector<nasa::ElementAmount>> composition = Composition(formula);
+  if (!composition) return std::nullopt;
+  return table.Find(*composition);
+}
+
 std::vector<BoilingProduct> BoilingProducts(
     const chem::Reaction& reaction, double t,
     const std::function<std::optional<double>(const std::string& formula)>& boilingPoint) {

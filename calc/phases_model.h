@@ -32,6 +32,7 @@
 #include "calc/calc_settings.h"
 #include "chem/reaction.h"
 #include "chem/species_data.h"
+#include "nasa/boiling_cache.h"
 #include "nasa/glenn.h"
 
 namespace calc {
@@ -197,6 +198,9 @@ std::vector<BoilingProduct> BoilingProducts(const chem::Reaction& reaction, doub
 // with a gas for its formula), and BoilingProducts over such figures kept
 // elsewhere (a batch asks for the same formulas line after line).
 std::optional<double> ProductBoilingPoint(const std::string& formula, const nasa::Database& db);
+// The same from the boiling points of a whole read kept between runs.
+std::optional<double> ProductBoilingPoint(const std::string& formula,
+                                          const nasa::BoilingTable& table);
 std::vector<BoilingProduct> BoilingProducts(
     const chem::Reaction& reaction, double t,
     const std::function<std::optional<double>(const std::string& formula)>& boilingPoint);

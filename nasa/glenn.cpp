@@ -559,6 +559,10 @@ const Family* Database::FindFamily(const std::vector<ElementAmount>& composition
   return nullptr;
 }
 
+std::string CompositionKey(const std::vector<ElementAmount>& composition) {
+  return KeyOf(composition);
+}
+
 ReadResult ReadDatabase(std::string_view text) {
   return Reader(text).Run();
 }

@@ -100,6 +100,10 @@ struct Database {
   const Family* FindFamily(const std::vector<ElementAmount>& composition) const;
 };
 
+// The text by which compositions compare as FindFamily compares them
+// (symbols upper-cased and sorted, amounts to 1e-6).
+std::string CompositionKey(const std::vector<ElementAmount>& composition);
+
 struct ReadError {
   int line = 0;  // 1-based line of the file where the fault is
   std::string message;

@@ -18,6 +18,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pyroma-startup.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$pyroma" db import "$root/data/thermo.csv" "$work/THERMO.TRD" >/dev/null
 cd "$work"
+# A cache folder of its own: the first run below keeps the NASA boiling
+# points there, as a user's first run does, and the timed runs read them.
+export XDG_CACHE_HOME="$work/cache"
 equation="1 Ti + 2 B = 1 TiB2"
 "$pyroma" calc "$equation" >/dev/null || { echo "pyroma calc failed" >&2; exit 2; }
 
