@@ -684,10 +684,10 @@ TEST_F(CliTest, BoilingWarningsAreTheSameWhateverTheCacheHolds) {
       {"a byte changed",
        [&] {
          poison(cache);
-         std::string text = ReadFile(cache);
+         std::string text = FileBytes(cache);
          const std::size_t at = text.find("\nend ") - 1;  // the last figure's last digit
          text[at] = text[at] == '0' ? '1' : '0';
-         WriteFile(cache, text);
+         WriteBytes(cache, text);
        }},
       {"a link to a cache of this file",
        [&] {
