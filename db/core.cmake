@@ -5,7 +5,7 @@ pyroma_library(pyroma_db
   DEPS pyroma_nasa pyroma_chem pyroma_core pyroma_platform)
 pyroma_tests(db_tests
   SOURCES thermo_record_test.cpp thermo_file_test.cpp record_csv_test.cpp
-  DEPS pyroma_db_testing pyroma_db pyroma_ui pyroma_chem pyroma_core pyroma_platform)
+  DEPS pyroma_db_testing pyroma_db pyroma_chem pyroma_core pyroma_platform)
 pyroma_tests(nasa_import_tests
   SOURCES nasa_import_test.cpp
   DEPS pyroma_db pyroma_nasa pyroma_chem pyroma_core)

@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "db/db_tasks_test_util.h"
+#include "db/db_test_util.h"
+#include "platform/test_temp_dir.h"
 
 namespace db {
 namespace {
@@ -15,7 +16,12 @@ using testing::FileBytes;
 using testing::Rec;
 using testing::WriteTrd;
 
-class FileRewriteTest : public testing::DialogTest {};
+// Each test in a fresh working directory of its own.
+class FileRewriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override { temp_.Enter(); }
+  platform::TempDir temp_;
+};
 
 TEST_F(FileRewriteTest, TheBackupIsAByteCopyAndReplacesAnOldOneWhole) {
   WriteTrd("D.TRD", {Rec("Ti"), Rec("Al")});

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "core/real6.h"
-#include "db/db_tasks_test_util.h"
+#include "db/db_test_util.h"
 #include "platform/test_temp_dir.h"
 
 namespace db {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "db/db_tasks_test_util.h"
+#include "db/db_test_util.h"
 
 namespace db {
 namespace {

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "core/real6.h"
-#include "db/db_tasks_test_util.h"
+#include "db/db_test_util.h"
 #include "db/record_species.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"

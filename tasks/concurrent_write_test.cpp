@@ -15,13 +15,13 @@
 #include <set>
 #include <string>
 
-#include "db/db_tasks_test_util.h"
 #include "db/file_rewrite.h"
 #include "db/formula_sort.h"
 #include "platform/file_io.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "tasks/db_tasks.h"
+#include "tasks/db_tasks_test_util.h"
 #include "ui/console.h"
 
 namespace db {

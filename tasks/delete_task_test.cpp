@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "db/db_tasks_test_util.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "tasks/db_tasks.h"
+#include "tasks/db_tasks_test_util.h"
 
 namespace db {
 namespace {

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <functional>
 
-#include "db/db_tasks_test_util.h"
 #include "platform/file_io.h"
 #include "tasks/db_tasks.h"
+#include "tasks/db_tasks_test_util.h"
 
 namespace db {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "db/db_tasks_test_util.h"
 #include "tasks/db_tasks.h"
+#include "tasks/db_tasks_test_util.h"
 
 namespace db {
 namespace {

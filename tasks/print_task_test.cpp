@@ -6,8 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "db/db_tasks_test_util.h"
 #include "tasks/db_tasks.h"
+#include "tasks/db_tasks_test_util.h"
 
 namespace db {
 namespace {

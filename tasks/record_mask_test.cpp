@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "db/db_tasks_test_util.h"
 #include "tasks/db_tasks.h"
+#include "tasks/db_tasks_test_util.h"
 
 namespace db {
 namespace {

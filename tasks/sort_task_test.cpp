@@ -5,10 +5,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "db/db_tasks_test_util.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "tasks/db_tasks.h"
+#include "tasks/db_tasks_test_util.h"
 
 namespace db {
 namespace {

@@ -1,6 +1,4 @@
-#include "db/db_tasks_test_util.h"
-
-#include <unistd.h>
+#include "db/db_test_util.h"
 
 #include <filesystem>
 #include <fstream>
@@ -61,12 +59,6 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(path);
 }
 
-std::string Cols(const platform::Screen& s, int x, int y, int n) {
-  std::string row = s.RowText(y);
-  return n < 0 ? row.substr(static_cast<std::size_t>(x - 1))
-               : row.substr(static_cast<std::size_t>(x - 1), static_cast<std::size_t>(n));
-}
-
 ThermoRecord Stored(const ThermoRecord& r) {
   std::optional<RecordBytes> b = EncodeRecord(r);
   if (!b) throw std::runtime_error("record out of range");
@@ -77,12 +69,5 @@ void PrintTo(const ThermoRecord& r, std::ostream* os) {
   *os << "{" << r.formula << " " << r.minusDHf << " " << r.a << " " << r.b << " " << r.c << " "
       << r.d << " " << r.tm << " " << r.dHm << " " << r.cpm << " '" << r.comment << "'}";
 }
-
-DialogTest::DialogTest() : keys(screen), console(screen, keys) {
-  temp_.Enter();
-  ui::InitWindows(console);
-}
-
-DialogTest::~DialogTest() = default;
 
 }  // namespace db::testing
