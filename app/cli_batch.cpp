@@ -110,6 +110,13 @@ class BatchInput {
       message = CannotOpenText(name, platform::IoStatus::Fail(err, "opening"));
       return false;
     }
+    // A device such as /dev/zero never ends its line: refused, as the data
+    // file refuses it.  A terminal is read as it is typed, a FIFO as written.
+    if (S_ISCHR(st.st_mode) && ::isatty(fd_) == 0) {
+      message = CannotOpenText(name, platform::IoStatus{platform::kNotRegularFile, "opening",
+                                                        platform::FileKindName(st.st_mode)});
+      return false;
+    }
     return true;
   }
   int fd() const { return fd_; }

@@ -381,6 +381,28 @@ TEST_F(CliBinaryTest, InputsThatAreNoFilesAreRefusedAtOnce) {
   }
 }
 
+// The batch reads FIFOs and terminals as they are written; a named device
+// that is neither (its line would never end) is refused at once.  Standard
+// input is read whatever it is: /dev/null there is an empty batch.
+TEST_F(CliBinaryTest, ABatchFileThatIsADeviceIsRefusedAtOnce) {
+  fs::copy_file(TestData("sample.TRD"), dir_ / "THERMO.TRD");
+  answerBound_ = std::chrono::seconds(1);
+  for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+    SCOPED_TRACE(device);
+    Outcome o = Run({"calc", "--batch", device});
+    ASSERT_NE(o.code, -1) << "no answer";
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, "pyroma: Could not open file " + std::string(device) +
+                         ": it is a character device, not a regular file\n");
+    EXPECT_EQ(o.out, "");
+  }
+  Outcome empty = Run({"calc", "--batch", "-"}, {}, "/dev/null");
+  EXPECT_EQ(empty.code, 0) << empty.err;
+  EXPECT_EQ(empty.out,
+            "line,equation,t0_K,adiabatic_temperature_K,state,heat_of_reaction_kcal,molten_"
+            "fractions,message\n");
+}
+
 // The phases model needs the data file only for what the NASA data lack.
 // One that cannot be read changes nothing where nothing is needed from it;
 // where a species is, the refusal names the file and why, not "no data"
