@@ -218,7 +218,10 @@ bool BoilingCacheWritable(const std::string& cachePath) {
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return false;
   struct stat st {};
   if (::lstat(cachePath.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+  // The replace leaves a file alone that we may not write (one that another
+  // user, root through sudo, left there).
+  if (S_ISREG(st.st_mode)) return ::access(cachePath.c_str(), W_OK) == 0;
+  return S_ISLNK(st.st_mode);
 }
 
 bool StoreBoilingCache(const std::string& cachePath, const SourceStamp& source,

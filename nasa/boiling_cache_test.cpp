@@ -249,9 +249,9 @@ TEST_F(BoilingCacheFileTest, OnlyARegularFileOfOursIsTaken) {
     c.make();
     EXPECT_FALSE(nasa::LoadBoilingCache(cache_, stamp_).has_value());
   }
+  fs::remove_all(cache_);
   // Another user's file, where this test may make one.
   if (::geteuid() == 0) {
-    fs::remove_all(cache_);
     fs::copy_file(good, cache_);
     ASSERT_EQ(::chown(cache_.c_str(), 65534, 65534), 0);
     EXPECT_FALSE(nasa::LoadBoilingCache(cache_, stamp_).has_value());
@@ -292,8 +292,12 @@ TEST_F(BoilingCacheFileTest, StoreReplacesAPlantedLinkAndLeavesWhatItCannotRepla
   EXPECT_FALSE(
       nasa::StoreBoilingCache(temp_.Path("no/such/pyroma/nasa-boiling-points"), stamp_, table_));
   EXPECT_FALSE(fs::exists(temp_.Path("no")));
-  // A folder this user may not write, where the test is not root.
+  // A file and a folder this user may not write, where the test is not root.
   if (::geteuid() != 0) {
+    fs::remove_all(cache_);
+    WriteText(cache_, "");
+    fs::permissions(cache_, fs::perms::owner_read);
+    EXPECT_FALSE(nasa::BoilingCacheWritable(cache_));
     fs::remove(cache_);
     fs::permissions(Dir(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(nasa::BoilingCacheWritable(cache_));
