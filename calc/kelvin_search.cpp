@@ -81,8 +81,11 @@ double WalkGrid(double v, double step, long n) {
 // points where g may jump or bend (the melting points): Newton cannot cross
 // them, so a bracket around one is split there first, and a sign change
 // across the jump itself is the root (the heat runs out during the melt).
+// At and above straightFrom g is a straight line, so a step that starts and
+// ends there lands on the root: a further evaluation would only confirm it.
 template <class G>
-double FindRoot(const G& g, double from, std::span<const double> breaks = {}) {
+double FindRoot(const G& g, double from, std::span<const double> breaks = {},
+                LD straightFrom = INFINITY) {
   LD t = from;
   LD above = NAN, below = NAN;  // points where g > 0 and g < 0
   for (int i = 0; i < 40; ++i) {
@@ -92,6 +95,8 @@ double FindRoot(const G& g, double from, std::span<const double> breaks = {}) {
     if (v == 0) return static_cast<double>(t);
     (v > 0 ? above : below) = t;
     LD next = t - v / slope;
+    if (t >= straightFrom && next >= straightFrom && next <= 2 * kMaxSearchTemperature)
+      return static_cast<double>(next);
     if (!std::isnan(above) && !std::isnan(below)) {
       LD a = std::min(above, below), b = std::max(above, below);
       if (b - a < 0.25L) return static_cast<double>((a + b) / 2);
@@ -204,10 +209,16 @@ class SolidBalance {
   }
 
   double Root(double hr, double from) const {
+    // F(T) as SolidModelBalance writes it, with its slope: one division
+    // serves both (this is only the hint, checked afterwards).
     auto g = [&](LD t, LD& slope) {
-      slope = s_.sa + 2 * static_cast<LD>(s_.sb) * t + s_.sc / (t * t) +
-              3 * static_cast<LD>(s_.sd) * t * t;
-      return SolidModelBalance(static_cast<double>(t), s_, ip_, k_) - hr;
+      const Powers w(t);
+      slope = s_.sa + 2 * static_cast<LD>(s_.sb) * t + s_.sc * (w.inv * w.inv) +
+              3 * static_cast<LD>(s_.sd) * w.t2;
+      return static_cast<LD>(s_.sa) * (t - ip_.t0) +
+             static_cast<LD>(s_.sb) * (w.t2 - ip_.t0Square) -
+             static_cast<LD>(s_.sc) * (w.inv - ip_.t0Reciprocal) +
+             static_cast<LD>(s_.sd) * (w.t3 - ip_.t0Cube) - k_ - hr;
     };
     return FindRoot(g, from);
   }
@@ -288,15 +299,20 @@ class MeltBalance {
           slope -= n * p.meltCp;
         } else {
           sum += n * NegativeSolidHeat(p, w, ip_);
-          slope -= n * (p.heatLinear + 2 * static_cast<LD>(p.heatSquare) * t +
-                        p.heatReciprocal / (t * t) + 3 * static_cast<LD>(p.heatCube) * t * t);
+          slope -=
+              n * (p.heatLinear + 2 * static_cast<LD>(p.heatSquare) * t +
+                   p.heatReciprocal * (w.inv * w.inv) + 3 * static_cast<LD>(p.heatCube) * w.t2);
         }
       }
       return sum - hr;
     };
     std::array<double, chem::kMaxTerms> breaks{};
     for (int j = 0; j < pt_.count; ++j) breaks[j] = pt_.terms[pt_.meltOrder[j]].meltTemperature;
-    return FindRoot(g, from, std::span<const double>(breaks.data(), pt_.count));
+    // Above the highest melting point every product is molten, with a
+    // constant heat capacity.
+    LD straightFrom = -INFINITY;
+    for (int j = 0; j < pt_.count; ++j) straightFrom = std::max<LD>(straightFrom, breaks[j]);
+    return FindRoot(g, from, std::span<const double>(breaks.data(), pt_.count), straightFrom);
   }
 
  private:
