@@ -141,6 +141,14 @@ using Emit = std::function<bool(std::string_view)>;
 bool WriteOutputStreamed(const std::string& path, Streams io,
                          const std::function<bool(const Emit&)>& produce, bool* existed = nullptr);
 
+// A data file made piece by piece, as the imports write OUT.TRD.  Without
+// force like WriteOutputStreamed with `existed` (*refused for "exists").
+// With force the file is replaced under the lock every writer of a data file
+// takes; when another program holds it longer than a writer waits, nothing is
+// written, "being changed" is said and *refused set.
+bool WriteDataFile(const std::string& path, Streams io,
+                   const std::function<bool(const Emit&)>& produce, bool force, bool* refused);
+
 // True when out still holds no error after a flush; otherwise says so on err.
 bool FlushedOk(Streams io);
 

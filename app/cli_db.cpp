@@ -298,9 +298,10 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
   }
   // Without --force the check above can be overtaken (another import
   // between it and our rename): the new file is then linked under the name,
-  // which never replaces, and whoever was first keeps his file.
-  bool existed = false;
-  const bool written = WriteOutputStreamed(
+  // which never replaces, and whoever was first keeps his file.  With it,
+  // the file is replaced under the writers' lock.
+  bool refused = false;
+  const bool written = WriteDataFile(
       outFile, io,
       [&](const Emit& emit) {
         std::vector<std::uint8_t> recs(1024 * db::kRecordSize);
@@ -328,8 +329,8 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
         }
         return true;
       },
-      force ? nullptr : &existed);
-  if (!written) return existed ? kExitBadInput : kExitIoError;
+      force, &refused);
+  if (!written) return refused ? kExitBadInput : kExitIoError;
   if (toStdout) {
     io.err << slots.size() << " records written to the standard output\n";
     return kExitResult;

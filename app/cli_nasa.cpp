@@ -132,11 +132,14 @@ int RunDbImportNasa(const NasaImportOptions& o, Streams io) {
   }
   // Without --force, someone who creates the file after the check above
   // keeps it: the new file is linked under the name, never renamed over it.
-  bool existed = false;
-  if (!WriteOutput(o.out,
-                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), io,
-                   o.force ? nullptr : &existed)) {
-    return existed ? kExitBadInput : kExitIoError;
+  // With it, the file is replaced under the writers' lock.
+  bool refused = false;
+  const auto emitAll = [&bytes](const Emit& emit) {
+    emit(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return true;
+  };
+  if (!WriteDataFile(o.out, io, emitAll, o.force, &refused)) {
+    return refused ? kExitBadInput : kExitIoError;
   }
   if (!o.report.empty() && !WriteOutput(o.report, db::FitReportCsv(reports), io)) {
     return kExitIoError;

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <span>
 
 #include "app/cli_commands.h"
+#include "db/file_rewrite.h"
 #include "db/thermo_record.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
@@ -215,6 +217,45 @@ bool WriteOutput(const std::string& path, std::string_view text, Streams io, boo
   return true;
 }
 
+namespace {
+
+// A named output made piece by piece, through a temporary file and a rename;
+// produced is false when the producer stopped (its message said why).
+platform::IoStatus ReplaceStreamed(const std::string& path,
+                                   const std::function<bool(const Emit&)>& produce,
+                                   const platform::ReplaceOptions& options, bool* produced) {
+  // Pieces are gathered into blocks of this size before they are written.
+  constexpr std::size_t kBlock = 1 << 18;
+  *produced = true;
+  return platform::ReplaceFile(
+      path,
+      [&](platform::File& file) {
+        platform::IoStatus written;
+        std::string block;
+        std::uint64_t offset = 0;
+        auto flush = [&] {
+          if (block.empty() || !written) return static_cast<bool>(written);
+          const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
+          written = file.WriteAt(offset, std::span<const std::uint8_t>(bytes, block.size()));
+          offset += block.size();
+          block.clear();
+          return static_cast<bool>(written);
+        };
+        *produced = produce([&](std::string_view piece) {
+          block += piece;
+          return block.size() < kBlock || flush();
+        });
+        if (*produced) flush();
+        if (!written) return written;
+        // Not an I/O error of the output: the producer has said what went wrong.
+        return *produced ? platform::IoStatus::Ok()
+                         : platform::IoStatus::Fail(ECANCELED, "writing");
+      },
+      options);
+}
+
+}  // namespace
+
 bool WriteOutputStreamed(const std::string& path, Streams io,
                          const std::function<bool(const Emit&)>& produce, bool* existed) {
   const platform::ReplaceOptions options = OutputOptions(existed);
@@ -226,38 +267,61 @@ bool WriteOutputStreamed(const std::string& path, Streams io,
     if (!FlushedOk(io)) return false;
     return produced;
   }
-  // Pieces are gathered into blocks of this size before they are written.
-  constexpr std::size_t kBlock = 1 << 18;
   bool produced = true;
-  platform::IoStatus written;
-  const platform::IoStatus s = platform::ReplaceFile(
-      path,
-      [&](platform::File& file) {
-        std::string block;
-        std::uint64_t offset = 0;
-        auto flush = [&] {
-          if (block.empty() || !written) return static_cast<bool>(written);
-          const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
-          written = file.WriteAt(offset, std::span<const std::uint8_t>(bytes, block.size()));
-          offset += block.size();
-          block.clear();
-          return static_cast<bool>(written);
-        };
-        produced = produce([&](std::string_view piece) {
-          block += piece;
-          return block.size() < kBlock || flush();
-        });
-        if (produced) flush();
-        if (!written) return written;
-        // Not an I/O error of the output: the producer has said what went wrong.
-        return produced ? platform::IoStatus::Ok() : platform::IoStatus::Fail(ECANCELED, "writing");
-      },
-      options);
+  const platform::IoStatus s = ReplaceStreamed(path, produce, options, &produced);
   if (!s && produced) {
     ReportOutputError(s, path, existed, io.err);
     return false;
   }
   return produced && s;
+}
+
+bool WriteDataFile(const std::string& path, Streams io,
+                   const std::function<bool(const Emit&)>& produce, bool force, bool* refused) {
+  *refused = false;
+  // Without --force nothing that is there is replaced, so no writer can be
+  // overtaken: a dialog creates a missing data file before it locks it.
+  if (IsStandardOutput(path) || !force) {
+    return WriteOutputStreamed(path, io, produce, force ? nullptr : refused);
+  }
+  for (;;) {
+    // Held from before the new file is written until after the rename, on
+    // the file the name has now: a dialog waiting for it on this inode then
+    // finds the name renamed and locks the new file.
+    platform::File lock;
+    const platform::IoStatus held = platform::LockFileExclusive(path, db::kWriterWaitMs, &lock);
+    if (held.err == EWOULDBLOCK) {
+      io.err << "pyroma: " << path << " is being changed by another program; nothing was written\n";
+      *refused = true;
+      return false;
+    }
+    std::error_code unknown;
+    const bool missing = held.err == ENOENT &&
+                         !std::filesystem::exists(std::filesystem::symlink_status(path, unknown));
+    const bool opened = std::string_view(held.what) == "locking";
+    if (!held && opened && held.err == ENOENT && !missing) continue;  // replaced again meanwhile
+    // Not locked: a device or FIFO written through, a dangling link, a file
+    // nobody may read; no dialog can be changing any of them, and the
+    // replace says what it says of them.  Any other failure is reported.
+    const bool unlockable = held.err == platform::kNotRegularFile || held.err == EACCES ||
+                            (held.err == ENOENT && !opened);
+    if (!held && !missing && !unlockable) {
+      io.err << IoErrorText(held, path);
+      return false;
+    }
+    platform::ReplaceOptions options;
+    // A missing name is taken only while it is still missing: a file another
+    // program created meanwhile may be under its lock, and is locked first.
+    options.noReplace = missing;
+    bool produced = true;
+    const platform::IoStatus s = ReplaceStreamed(path, produce, options, &produced);
+    if (missing && s.err == EEXIST) continue;
+    if (!s && produced) {
+      io.err << IoErrorText(s, path);
+      return false;
+    }
+    return produced && s;
+  }
 }
 
 bool FlushedOk(Streams io) {

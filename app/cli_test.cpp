@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +26,7 @@
 #include "app/test_support.h"
 #include "calc/test_support.h"
 #include "core/fixed_text.h"
+#include "db/file_rewrite.h"
 #include "nasa/boiling_cache.h"
 #include "platform/file_io.h"
 #include "platform/test_env.h"
@@ -1181,6 +1185,196 @@ TEST_F(CliTest, ImportWithoutForceLeavesAFileSomeoneWroteFirst) {
         EXPECT_EQ(FileBytes(out), "first");
       }
     }
+  }
+}
+
+// The imports that replace a data file with --force; sample.csv holds 16 records.
+const std::vector<std::vector<std::string>>& ForcedImports() {
+  static const std::vector<std::vector<std::string>> imports = {
+      {"db", "import", "--force", TestData("sample.csv").string()},
+      {"db", "import-nasa", "--force", "--file", PYROMA_SOURCE_DIR "/data/nasa-glenn/thermo.inp",
+       "--species", "Fe"},
+  };
+  return imports;
+}
+
+// Another process holding the lock of the data file's writers on path until
+// it is destroyed.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(release[1]);
+      const int fd = ::open(path.c_str(), O_RDONLY);
+      char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+      // Held until the test closes its end.
+      while (::read(release[0], &byte, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char byte = 0;
+    held_ = ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+    ::close(ready[0]);
+  }
+  ~LockHolder() {
+    ::close(release_);
+    int status = 0;
+    if (pid_ > 0) ::waitpid(pid_, &status, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
+// A forced import replaces OUT.TRD under the lock the dialogs take: while
+// another program holds it the import says so after the dialogs' wait and
+// writes nothing; through a link the file it names is the one locked.
+TEST_F(CliTest, AForcedImportWaitsForTheWritersLock) {
+  struct Case {
+    const char* name;
+    bool held;
+    bool throughLink;
+  };
+  const Case cases[] = {
+      {"lock free", false, false},
+      {"lock held", true, false},
+      {"lock held, OUT.TRD named by a link", true, true},
+  };
+  const std::string out = Path("OUT.TRD"), link = Path("LINK.TRD");
+  for (const std::vector<std::string>& command : ForcedImports()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(command[1] + ", " + c.name);
+      const std::string before = FileBytes(Path("sample.TRD")).substr(0, 3 * 105);
+      WriteBytes(out, before);
+      fs::remove(link);
+      fs::create_symlink(out, link);
+      const std::string target = c.throughLink ? link : out;
+      std::vector<std::string> args = command;
+      args.push_back(target);
+      Outcome o;
+      {
+        std::optional<LockHolder> holder;
+        if (c.held) {
+          holder.emplace(out);
+          ASSERT_TRUE(holder->held());
+        }
+        o = Run(args);
+      }
+      EXPECT_FALSE(platform::HasReplaceTempFile(out));
+      EXPECT_TRUE(fs::is_symlink(link));
+      if (c.held) {
+        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.err, "pyroma: " + target +
+                             " is being changed by another program; nothing was written\n");
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(FileBytes(out) == before) << "OUT.TRD was changed";
+      } else {
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_TRUE(FileBytes(out) != before) << "OUT.TRD was not written";
+        EXPECT_EQ(FileBytes(out).size() % 105, 0u);
+      }
+    }
+  }
+}
+
+// A dialog's writer between its check of the file and its rename: an import
+// then must not land in between and be undone by the rename.
+TEST_F(CliTest, AForcedImportNeverLandsInsideADialogsChange) {
+  const std::string out = Path("OUT.TRD");
+  const std::string sample = FileBytes(Path("sample.TRD"));
+  WriteBytes(out, sample.substr(0, 3 * 105));
+  db::DataFileWriter writer;
+  ASSERT_TRUE(writer.Begin(out));
+  ASSERT_TRUE(writer.Read());
+  const std::vector<std::uint8_t> changed(writer.bytes().begin(), writer.bytes().begin() + 2 * 105);
+  Outcome imported;
+  platform::ReplaceHook previous =
+      platform::SetReplaceHook([&, done = false](std::string_view) mutable {
+        if (done) return;
+        done = true;
+        std::vector<std::string> args = ForcedImports()[0];
+        args.push_back(out);
+        imported = Run(args);
+      });
+  const platform::IoStatus replaced = writer.Replace(changed);
+  platform::SetReplaceHook(previous);
+  writer.End();
+  EXPECT_TRUE(replaced) << replaced.err;
+  EXPECT_EQ(imported.code, 1);
+  EXPECT_EQ(imported.err,
+            "pyroma: " + out + " is being changed by another program; nothing was written\n");
+  EXPECT_TRUE(FileBytes(out) == sample.substr(0, 2 * 105)) << "the dialog's change was undone";
+  EXPECT_FALSE(platform::HasReplaceTempFile(out));
+}
+
+// A dialog that waits for the lock while an import renames its new file over
+// the one it waits on locks and reads the new file, not the old one.
+TEST_F(CliTest, ADialogWaitingForAnImportReadsTheImportedFile) {
+  const std::string out = Path("OUT.TRD");
+  for (const std::vector<std::string>& command : ForcedImports()) {
+    SCOPED_TRACE(command[1]);
+    WriteBytes(out, FileBytes(Path("sample.TRD")).substr(0, 3 * 105));
+    pid_t waiter = -1;
+    bool waiting = false;
+    platform::ReplaceHook previous =
+        platform::SetReplaceHook([&, done = false](std::string_view) mutable {
+          if (done) return;
+          done = true;
+          int closed[2];
+          ASSERT_EQ(::pipe(closed), 0);
+          waiter = ::fork();
+          if (waiter == 0) {
+            // The import's descriptors, its lock among them, are not ours.
+            for (int fd = 3; fd < 1024; ++fd) {
+              if (fd != closed[1]) ::close(fd);
+            }
+            if (::write(closed[1], "c", 1) != 1) ::_exit(254);
+            // Exit code: the number of records the writer read.
+            db::DataFileWriter w;
+            if (!w.Begin(out, 20000) || !w.Read()) ::_exit(255);
+            ::_exit(static_cast<int>(w.recordCount()));
+          }
+          ::close(closed[1]);
+          char byte = 0;
+          ASSERT_EQ(::read(closed[0], &byte, 1), 1);
+          ::close(closed[0]);
+          // Until the waiter has the old file open: its lock is then on it.
+          struct stat named {};
+          ::stat(out.c_str(), &named);
+          const std::string fds = "/proc/" + std::to_string(waiter) + "/fd";
+          for (int tries = 0; tries < 2000 && !waiting; ++tries) {
+            std::error_code gone;
+            for (const fs::directory_entry& fd : fs::directory_iterator(fds, gone)) {
+              struct stat st {};
+              if (::stat(fd.path().c_str(), &st) == 0 && st.st_ino == named.st_ino &&
+                  st.st_dev == named.st_dev)
+                waiting = true;
+            }
+            if (!waiting) ::usleep(5000);
+          }
+        });
+    std::vector<std::string> args = command;
+    args.push_back(out);
+    Outcome o = Run(args);
+    platform::SetReplaceHook(previous);
+    ASSERT_GT(waiter, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(waiter, &status, 0), waiter);
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(o.code, 0) << o.err;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(static_cast<std::size_t>(WEXITSTATUS(status)), FileBytes(out).size() / 105);
+    EXPECT_NE(WEXITSTATUS(status), 3);
   }
 }
 
