@@ -324,7 +324,8 @@ class Reader {
   bool Record(const Line& name_line, bool reactant_only) {
     std::string_view name_field =
         name_line.text.substr(0, std::min<std::size_t>(18, name_line.text.size()));
-    if (name_field.front() == ' ') {
+    // A tab is a blank too: a name field of tabs is no name.
+    if (name_field.front() == ' ' || name_field.front() == '\t') {
       return Fail(name_line.number, "a species name must start in column 1");
     }
     const std::string_view name = Trim(name_field);

@@ -12,6 +12,7 @@
 
 #include "chem/balance.h"
 #include "chem/equation.h"
+#include "nasa/glenn.h"
 #include "platform/key_translate.h"
 
 namespace hardening {
@@ -74,6 +75,32 @@ TEST(BalanceRegressions, ElementSumsBeyondTheRealRange) {
     EXPECT_EQ(check.outcome, row.outcome);
     EXPECT_EQ(check.symbol, row.symbol);
   }
+}
+
+TEST(NasaReaderRegressions, ANameFieldOfTabsIsNoName) {
+  // The name field (columns 1-18) held tabs only: it was trimmed to an empty
+  // name and the record kept, a phase without a name.
+  const std::string record =
+      "thermo\r\n"
+      "    200.00   1000.00   6000.00\r\n"
+      "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tM/82.\r\n"
+      " 1 g12/98 E   1.00    0.00    0.00    0.00    0.00 0.000548579903          0.000\r\n"
+      "    298.150   1000.0007 -2.0 -1.0  0.0  1.0  2.0  3.0  4.0  0.0         6197.428\r\n"
+      " 0.000000000D+00 0.000000000D+00 2.500000000D+00 0.000000000D+00 0.000000000D+00\r\n"
+      " 0.000000000D+00 0.000000000D+00                -7.453750000D+02-1.172081224D+01\r\n"
+      "END PRODUCTS\r\n";
+  const nasa::ReadResult r = nasa::ReadDatabase(record);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error->line, 3);
+  EXPECT_EQ(r.error->message, "a species name must start in column 1");
+  EXPECT_TRUE(r.database.phases.empty());
+  // The same record named in column 1 reads.
+  std::string named = record;
+  named.replace(named.find('\t'), 18, "e-                ");
+  const nasa::ReadResult good = nasa::ReadDatabase(named);
+  ASSERT_TRUE(good.ok()) << good.error->message;
+  ASSERT_EQ(good.database.phases.size(), 1u);
+  EXPECT_EQ(good.database.phases[0].name, "e-");
 }
 
 }  // namespace
