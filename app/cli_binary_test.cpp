@@ -235,7 +235,9 @@ TEST_F(CliBinaryTest, OutputsIntoAFifoWithoutAReaderAreRefused) {
     Outcome o = Run(args);
     ASSERT_NE(o.code, -1) << "no answer";
     EXPECT_EQ(o.code, 2);
-    EXPECT_NE(o.err.find("(No such device or address): opening pipe"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("pyroma: Could not open file pipe: it is a FIFO that no program reads"),
+              std::string::npos)
+        << o.err;
     EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
   }
 }

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -154,6 +156,13 @@ std::string StrayBytesWarning(std::string_view name, std::uint64_t size) {
 }
 
 std::string IoErrorText(const platform::IoStatus& s, std::string_view path) {
+  // Opening a FIFO for writing without blocking fails with ENXIO while no
+  // program reads it; "No such device or address" would not say what to do.
+  struct stat st {};
+  if (s.err == ENXIO && std::string_view(s.what) == "opening" &&
+      ::stat(std::string(path).c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+    return "pyroma: Could not open file " + std::string(path) +
+           ": it is a FIFO that no program reads\n";
   return platform::FatalMessage(s.err, platform::IoContext(s, path)) + "\n";
 }
 

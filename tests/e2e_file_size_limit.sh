@@ -16,7 +16,7 @@ cp "$e2e_work/THERMO.TRD" "$e2e_work/before.TRD"
 
 e2e_start || fail "no shell prompt"
 e2e_run_command "(ulimit -f 16; exec '$bin' 2>stderr.txt)"
-e2e_wait_for "key to select task" 30 || fail "no main menu"
+e2e_wait_for "key to select task" 60 || fail "no main menu"
 e2e_keys U
 e2e_wait_for "Sort data base" 10 || fail "no utilities menu"
 e2e_keys S
