@@ -29,11 +29,11 @@ std::string InitialIterationLine(double t, const ProductTerm& p) {
   std::string row;
   row.reserve(kRowCapacity);
   row += " Initial iteration ";
-  core::AppendFixedText(row, t, 5, 0);
+  core::AppendFixedDouble(row, t, 5, 0);
   row += " K exceeds T(m) of ";
   row += p.formula;
   row += " :";
-  core::AppendFixedText(row, p.meltTemperature, 5, 0);
+  core::AppendFixedDouble(row, p.meltTemperature, 5, 0);
   row += " K";
   return row;
 }
@@ -192,7 +192,7 @@ std::string MoltenFractionLine(const std::string& formula, double fraction) {
   row += " Molten fraction of ";
   row += formula;
   row += " : ";
-  core::AppendFixedText(row, 100.0L * fraction, 5, 1);
+  core::AppendFixedPercent(row, fraction, 5, 1);
   row += " %";
   return row;
 }
@@ -237,7 +237,7 @@ void AppendSingleResult(CalcState& s) {
   row.reserve(kRowCapacity);
   row += text;
   row += " Adiabatic temperature ";
-  core::AppendFixedText(row, s.temperature, 5, 0);
+  core::AppendFixedDouble(row, s.temperature, 5, 0);
   row += " K";
   s.lines.push_back(std::move(row));
 }

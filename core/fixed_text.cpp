@@ -73,6 +73,22 @@ struct Digits {
   int length = 0;
   bool zero = false;
 };
+void WriteDigits(std::uint64_t n, int decimals, Digits& out) {
+  out.zero = n == 0;
+  char digits[32];
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (len <= decimals) digits[len++] = '0';
+  int at = 0;
+  for (int i = len - 1; i >= 0; --i) {
+    out.text[at++] = digits[i];
+    if (i == decimals && decimals > 0) out.text[at++] = '.';
+  }
+  out.length = at;
+}
 bool ExactDigits(long double mag, int decimals, Digits& out) {
   if constexpr (std::numeric_limits<long double>::digits != 64 ||
                 std::numeric_limits<long double>::max_exponent != 16384) {
@@ -109,22 +125,58 @@ bool ExactDigits(long double mag, int decimals, Digits& out) {
         n = static_cast<std::uint64_t>(q);
       }  // else below 2^-29: rounds to 0
     }
-    out.zero = n == 0;
-    char digits[32];
-    int len = 0;
-    do {
-      digits[len++] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    while (len <= decimals) digits[len++] = '0';
-    int at = 0;
-    for (int i = len - 1; i >= 0; --i) {
-      out.text[at++] = digits[i];
-      if (i == decimals && decimals > 0) out.text[at++] = '.';
-    }
-    out.length = at;
+    WriteDigits(n, decimals, out);
     return true;
   }
+}
+
+// |value| * 10^power rounded to a whole number, a half away from zero,
+// straight from a double's bits: |value| = m * 2^shift with a 53-bit m, so
+// m * 10^power is exact.  False where the double is zero, denormal, infinite
+// or NaN, or the number needs more than 64 bits: the long double path then.
+bool ScaledDoubleDigits(std::uint64_t bits, int power, std::uint64_t& n) {
+  static constexpr std::uint64_t kTen[] = {1, 10, 100, 1000, 10000};
+  if (power < 0 || power > 4) return false;
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  if (biased == 0 || biased == 0x7ff) return false;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const Uint128 p = Uint128{m} * kTen[power];
+  const int shift = biased - 1075;
+  if (shift >= 0) {
+    if (shift > 63 || (p >> (64 - shift)) != 0) return false;
+    n = static_cast<std::uint64_t>(p << shift);
+  } else if (-shift < 128) {
+    const int s = -shift;
+    Uint128 q = p >> s;
+    const Uint128 rest = p - (q << s);
+    if (rest >= (Uint128{1} << (s - 1))) ++q;
+    if ((q >> 64) != 0) return false;
+    n = static_cast<std::uint64_t>(q);
+  } else {
+    n = 0;
+  }
+  return true;
+}
+
+// The text of |value| * 10^(decimals + extraPower) with `decimals` decimals,
+// appended in one piece; false where the long double path must do it.
+bool AppendDoubleDigits(std::string& out, double value, int extraPower, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  std::uint64_t n = 0;
+  if (!ScaledDoubleDigits(bits, decimals + extraPower, n)) return false;
+  Digits d;
+  WriteDigits(n, decimals, d);
+  const bool sign = (bits >> 63) != 0 && !d.zero;
+  const int size = d.length + (sign ? 1 : 0);
+  char text[64];
+  int at = 0;
+  for (; at < width - size && at < 32; ++at) text[at] = ' ';
+  if (at < width - size) return false;  // a field wider than any row: the general path
+  if (sign) text[at++] = '-';
+  std::memcpy(text + at, d.text, static_cast<std::size_t>(d.length));
+  out.append(text, static_cast<std::size_t>(at + d.length));
+  return true;
 }
 
 }  // namespace
@@ -153,6 +205,18 @@ void AppendFixedText(std::string& out, long double value, int width, int decimal
   if (negative && !allZero) text.insert(text.begin(), '-');
   if (text.size() < static_cast<std::size_t>(width)) text.insert(0, width - text.size(), ' ');
   out += text;
+}
+
+void AppendFixedDouble(std::string& out, double value, int width, int decimals) {
+  if (!AppendDoubleDigits(out, value, 0, width, decimals))
+    AppendFixedText(out, value, width, decimals);
+}
+
+void AppendFixedPercent(std::string& out, double fraction, int width, int decimals) {
+  // 100 * fraction is exact in a long double (53 + 5 bits), so both paths
+  // round the same number.
+  if (!AppendDoubleDigits(out, fraction, 2, width, decimals))
+    AppendFixedText(out, 100.0L * fraction, width, decimals);
 }
 
 std::string FixedText(long double value, int width, int decimals) {

@@ -14,5 +14,11 @@ namespace core {
 std::string FixedText(long double value, int width, int decimals);
 // The same text appended to out.
 void AppendFixedText(std::string& out, long double value, int width, int decimals);
+// The same texts as AppendFixedText(out, value, ...) and
+// AppendFixedText(out, 100.0L * fraction, ...), worked out from the double's
+// own bits: most of the time of a single step's rows went into the x87
+// round trip of the long double path.
+void AppendFixedDouble(std::string& out, double value, int width, int decimals);
+void AppendFixedPercent(std::string& out, double fraction, int width, int decimals);
 
 }  // namespace core

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace core {
 namespace {
@@ -95,6 +96,45 @@ TEST(FixedText, NextToPowersOfTwoMatchPrintf) {
         if (v < 0 && expected.find_first_not_of("0.") != std::string::npos)
           expected = "-" + expected;
         ASSERT_EQ(FixedText(v, 0, decimals), expected) << e << " " << decimals;
+      }
+    }
+  }
+}
+
+// The double paths must give the long double path's text byte for byte:
+// ties at every decimal, values next to powers of two, random doubles over
+// every magnitude (and beyond 64 bits of digits, where both hand over to
+// printf), zero, denormals, infinities and NaN, with and without a width.
+TEST(FixedText, DoubleAndPercentPathsMatchTheLongDoublePath) {
+  std::vector<double> values = {
+      0.0,     -0.0,  0.5,    1.5,     2.5,     -2.5,   1500.5,  0.125,    0.005,     0.0005,
+      0.00005, 0.995, 0.9995, 1.005,   2102.5,  3298.0, 1773.49, 1e-300,   4.9e-324,  1e19,
+      1.8e19,  1e300, 0.01,   0.99999, 0x1p-60, 0x1p63, 0x1p64,  INFINITY, -INFINITY, NAN};
+  for (int e = -70; e <= 70; ++e) {
+    const double power = std::ldexp(1.0, e);
+    values.push_back(power);
+    values.push_back(std::nextafter(power, 0.0));
+    values.push_back(std::nextafter(power, INFINITY));
+  }
+  std::mt19937_64 rng(19);
+  for (int i = 0; i < 20000; ++i) {
+    double v =
+        std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 150) - 53 - 70);
+    // Whole and half steps as in kelvins and percentages, the rest of full precision.
+    if (i % 4 == 0) v = std::ldexp(std::floor(std::ldexp(v, 3)), -3);
+    values.push_back(rng() % 2 ? -v : v);
+  }
+  for (double v : values) {
+    for (int decimals = -1; decimals <= 6; ++decimals) {
+      for (int width : {0, 5, 12, 40}) {
+        std::string expected = "x", got = "x";
+        AppendFixedText(expected, v, width, decimals);
+        AppendFixedDouble(got, v, width, decimals);
+        ASSERT_EQ(got, expected) << v << " " << decimals << " " << width;
+        expected = got = "x";
+        AppendFixedText(expected, 100.0L * v, width, decimals);
+        AppendFixedPercent(got, v, width, decimals);
+        ASSERT_EQ(got, expected) << "percent of " << v << " " << decimals << " " << width;
       }
     }
   }
