@@ -121,6 +121,12 @@ bool CheckReadable(const std::string& path, std::ostream& err);
 // The whole file at path, after CheckReadable; false with the message on err.
 bool ReadInputFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::ostream& err);
 
+// Before a data file is written to path: the temporary files that ended
+// imports left beside it (a killed process cannot remove its own) are
+// removed, and counted on err: "pyroma: 1 temporary file of an ended program
+// removed beside OUT.TRD".  Nothing for the standard output or a device.
+void RemoveLeftoversBeside(const std::string& path, std::ostream& err);
+
 // True for the names that stand for the standard output: none, or "-".
 bool IsStandardOutput(std::string_view path);
 

@@ -158,6 +158,7 @@ int RunDbImport(const std::string& csvFile, const std::string& outFile, bool for
   }
   // The records go to a work file as they are read, in the order of the
   // text; only their formulas stay in memory, for the sort.
+  RemoveLeftoversBeside(outFile, io.err);
   const bool toStdout = IsStandardOutput(outFile);
   // Beside the file that is replaced, where there is room for it; in the
   // temporary folder for the standard output, a device or pipe written

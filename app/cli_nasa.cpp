@@ -117,6 +117,7 @@ int RunDbImportNasa(const NasaImportOptions& o, Streams io) {
     io.err << "pyroma: " << o.out << " exists; give --force to replace it\n";
     return kExitBadInput;
   }
+  RemoveLeftoversBeside(o.out, io.err);
 
   std::vector<std::string> formulas;
   for (const db::ThermoRecord& r : records) formulas.push_back(r.formula);

@@ -185,6 +185,16 @@ bool ReadInputFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
   return true;
 }
 
+void RemoveLeftoversBeside(const std::string& path, std::ostream& err) {
+  if (IsStandardOutput(path)) return;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
+  const int n = platform::RemoveLeftoverTempFiles(path);
+  if (n > 0)
+    err << "pyroma: " << n << (n == 1 ? " temporary file" : " temporary files")
+        << " of an ended program removed beside " << path << "\n";
+}
+
 bool IsStandardOutput(std::string_view path) {
   return path.empty() || path == "-";
 }

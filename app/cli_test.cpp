@@ -1436,5 +1436,36 @@ TEST_F(CliTest, TheStarterDatabaseComputesTheDemoEquationInBothModels) {
   }
 }
 
+// An import killed before its rename leaves its temporary file, which no
+// later run of that process can remove: the next import into that folder
+// removes it (and only those of ended processes) and says how many.
+TEST_F(CliTest, AnImportRemovesTheTemporaryFilesOfEndedImportsBesideItsOutput) {
+  const pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  for (std::vector<std::string> args : ForcedImports()) {
+    args.push_back(Path("OUT.TRD"));
+    SCOPED_TRACE(args[1]);
+    const std::string deadTemp = Path("OUT.TRD.~") + std::to_string(dead) + ".0123456789abcdef";
+    const std::string liveTemp =
+        Path("OUT.TRD.~") + std::to_string(::getpid()) + ".fedcba9876543210";
+    WriteBytes(deadTemp, "left by a killed import");
+    WriteBytes(liveTemp, "a running import's");
+    Outcome o = Run(args);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("pyroma: 1 temporary file of an ended program removed beside " +
+                         Path("OUT.TRD") + "\n"),
+              std::string::npos)
+        << o.err;
+    EXPECT_FALSE(fs::exists(deadTemp));
+    EXPECT_TRUE(fs::exists(liveTemp));
+    fs::remove(liveTemp);
+    // Nothing left: no line the next time.
+    Outcome again = Run(args);
+    EXPECT_EQ(again.err.find("temporary file"), std::string::npos) << again.err;
+  }
+}
+
 }  // namespace
 }  // namespace app
