@@ -75,6 +75,11 @@ SearchStatus MeltSearchUp(const ProductTable& products, double hr, double& t,
                           const InitialPowers& p);
 SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
                             const InitialPowers& p);
+// The same search, which also hands back S(checkAt) (MeltModelHeat's bits) in
+// heatAtCheck when it ends kOk above checkAt, and leaves it alone otherwise:
+// the solver's check at a melting point, from the search's own evaluation.
+SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
+                            const InitialPowers& p, double checkAt, double& heatAtCheck);
 
 // Whether the heat hr reaches the melting point of product k after MeltSearchUp
 // stopped at t.  That search ends on the whole-kelvin step below the balance

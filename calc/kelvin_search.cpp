@@ -500,9 +500,7 @@ SearchStatus FastMeltSearchUp(const ProductTable& products, double hr, double& t
   return st;
 }
 
-SearchStatus FastMeltSearchDown(const ProductTable& products, double hr, double& t,
-                                const InitialPowers& ip) {
-  const MeltBalance b(products, ip);
+SearchStatus MeltDownOn(const MeltBalance& b, double hr, double& t) {
   const double root = b.Root(hr, t);
   auto notBelow = [hr](LD v) { return !(v < hr); };
   auto notAbove = [hr](LD v) { return !(v > hr); };
@@ -519,6 +517,15 @@ SearchStatus FastMeltSearchDown(const ProductTable& products, double hr, double&
   }
   SearchStatus st;
   if (Phase(b, t, -10, 1, notAbove, root, st)) Phase(b, t, 1, 1, notBelow, root, st);
+  return st;
+}
+
+SearchStatus FastMeltSearchDown(const ProductTable& products, double hr, double& t,
+                                const InitialPowers& ip, double checkAt, double& heatAtCheck) {
+  const MeltBalance b(products, ip);
+  const SearchStatus st = MeltDownOn(b, hr, t);
+  // The balance's S has the molten branches' first steps already taken.
+  if (st == SearchStatus::kOk && checkAt < t) heatAtCheck = b.Value(checkAt);
   return st;
 }
 
@@ -593,9 +600,15 @@ SearchStatus MeltSearchUp(const ProductTable& products, double hr, double& t,
 }
 
 SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
+                            const InitialPowers& ip, double checkAt, double& heatAtCheck) {
+  if (gOverride) return gOverride->down(products, hr, t, ip, checkAt, heatAtCheck);
+  return FastMeltSearchDown(products, hr, t, ip, checkAt, heatAtCheck);
+}
+
+SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
                             const InitialPowers& ip) {
-  if (gOverride) return gOverride->down(products, hr, t, ip);
-  return FastMeltSearchDown(products, hr, t, ip);
+  double unused = 0;
+  return MeltSearchDown(products, hr, t, ip, NAN, unused);
 }
 
 }  // namespace calc

@@ -25,11 +25,15 @@ using SolidSearchFunction = SearchStatus (*)(double hr, const HeatSums& s, const
                                              double k, double& t);
 using MeltSearchFunction = SearchStatus (*)(const ProductTable& products, double hr, double& t,
                                             const InitialPowers& p);
+using MeltDownFunction = SearchStatus (*)(const ProductTable& products, double hr, double& t,
+                                          const InitialPowers& p, double checkAt,
+                                          double& heatAtCheck);
 using FractionWalkFunction = bool (*)(long double atMelt, double fusionHeat, double amount,
                                       double hr, double& q);
 struct SearchOverride {
   SolidSearchFunction solid;
-  MeltSearchFunction up, down;
+  MeltSearchFunction up;
+  MeltDownFunction down;
   FractionWalkFunction fraction;
 };
 // For the tests that compare whole calculations: the solver and the series

@@ -106,7 +106,7 @@ struct TableMaker {
 
 TEST(KelvinSearch, SearchesAloneMatchTheWalkOnRandomBalances) {
   TableMaker maker;
-  int solidRangeErrors = 0, meltRangeErrors = 0;
+  int solidRangeErrors = 0, meltRangeErrors = 0, heatChecks = 0;
   for (int c = 0; c < 1500; ++c) {
     ProductTable pt = maker.Make();
     const InitialPowers ip =
@@ -135,14 +135,24 @@ TEST(KelvinSearch, SearchesAloneMatchTheWalkOnRandomBalances) {
     double from = ws == SearchStatus::kOk ? walk : start;
     pt.moltenFraction[pt.meltOrder[0]] = 1;
     fast = walk = from;
-    fs = MeltSearchDown(pt, hr, fast, ip);
-    ws = stepwise::MeltSearchDown(pt, hr, walk, ip);
+    // With the heat at that product's melting point, as the solver checks it
+    // (handed back only when the search ends above it).
+    const double tm = pt.terms[pt.meltOrder[0]].meltTemperature;
+    double fastHeat = -1, walkHeat = -1;
+    fs = MeltSearchDown(pt, hr, fast, ip, tm, fastHeat);
+    ws = stepwise::MeltSearchDown(pt, hr, walk, ip, tm, walkHeat);
     EXPECT_EQ(fs, ws) << "down";
     EXPECT_SAME(fast, walk) << "down";
+    EXPECT_SAME(fastHeat, walkHeat) << "heat at the melting point";
+    if (ws == SearchStatus::kOk && tm < walk) {
+      EXPECT_SAME(fastHeat, MeltModelHeat(pt, tm, ip)) << "heat at the melting point";
+      ++heatChecks;
+    }
   }
   // The odd heat capacities must also have driven searches out of the range.
   EXPECT_GT(solidRangeErrors, 0);
   EXPECT_GT(meltRangeErrors, 0);
+  EXPECT_GT(heatChecks, 100);
 }
 
 TEST(KelvinSearch, MoltenFractionWalkMatchesTheWalk) {

@@ -98,13 +98,15 @@ std::optional<CalcError> SolveMeltingModel(CalcState& s) {
       if (std::optional<CalcError> e = MissingMeltData(s, k)) return e;
       NoteMeltReached(s, k);
       pt.moltenFraction[k] = 1;
-      st = MeltSearchDown(pt, s.reactionHeat, s.temperature, s.powers);
+      double heatAtMelt = 0;
+      st = MeltSearchDown(pt, s.reactionHeat, s.temperature, s.powers, p.meltTemperature,
+                          heatAtMelt);
       if (st != SearchStatus::kOk) return SearchFailure(s, st, true);
       // The searches step in whole kelvin: with a melting temperature between
       // two steps the search lands above it even when the heat runs out
-      // during the melt, so the melt is judged at the melting point itself.
-      if (p.meltTemperature >= s.temperature ||
-          MeltModelHeat(pt, p.meltTemperature, s.powers) < s.reactionHeat) {
+      // during the melt, so the melt is judged at the melting point itself
+      // (the search hands back S there whenever it ends above it).
+      if (p.meltTemperature >= s.temperature || heatAtMelt < s.reactionHeat) {
         s.temperature = p.meltTemperature;
         if (!PartialMeltFraction(pt, k, s.reactionHeat, s.temperature, s.powers))
           return ProductError(s, k, kReasonNoFusionHeat);

@@ -18,9 +18,6 @@ SearchStatus RangeOf(double t) {
   return SearchStatus::kOk;
 }
 
-const SearchOverride kStepwise{&SearchSolidModel, &MeltSearchUp, &MeltSearchDown,
-                               &WalkMoltenFraction};
-
 }  // namespace
 
 SearchStatus SearchSolidModel(double hr, const HeatSums& s, const InitialPowers& ip, double k,
@@ -73,6 +70,13 @@ SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
   return SearchStatus::kOk;
 }
 
+SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
+                            const InitialPowers& ip, double checkAt, double& heatAtCheck) {
+  SearchStatus st = stepwise::MeltSearchDown(products, hr, t, ip);
+  if (st == SearchStatus::kOk && checkAt < t) heatAtCheck = MeltModelHeat(products, checkAt, ip);
+  return st;
+}
+
 bool WalkMoltenFraction(long double atMelt, double fusionHeat, double amount, double hr,
                         double& q) {
   auto balance = [&](double fraction) {
@@ -85,6 +89,11 @@ bool WalkMoltenFraction(long double atMelt, double fusionHeat, double amount, do
   }
   return false;
 }
+
+namespace {
+const SearchOverride kStepwise{&SearchSolidModel, &MeltSearchUp, &MeltSearchDown,
+                               &WalkMoltenFraction};
+}  // namespace
 
 ScopedStepwiseSearches::ScopedStepwiseSearches() {
   OverrideSearches(&kStepwise);

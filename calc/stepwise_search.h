@@ -12,6 +12,8 @@ SearchStatus MeltSearchUp(const ProductTable& products, double hr, double& t,
                           const InitialPowers& p);
 SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
                             const InitialPowers& p);
+SearchStatus MeltSearchDown(const ProductTable& products, double hr, double& t,
+                            const InitialPowers& p, double checkAt, double& heatAtCheck);
 
 bool WalkMoltenFraction(long double atMelt, double fusionHeat, double amount, double hr, double& q);
 
