@@ -18,6 +18,27 @@ namespace {
 // A GNU extension, hence __extension__: -Wpedantic would name it otherwise.
 __extension__ using Uint128 = unsigned __int128;
 
+// p * 2^shift rounded to a whole number, a half up; false when that needs
+// more than 64 bits.
+bool RoundShifted(Uint128 p, int shift, std::uint64_t& n) {
+  if (shift >= 0) {
+    if (shift > 63 || (p >> (64 - shift)) != 0) return false;
+    n = static_cast<std::uint64_t>(p << shift);
+    return true;
+  }
+  const int s = -shift;
+  if (s >= 128) {  // the callers' p stay below 2^99: far below one half
+    n = 0;
+    return true;
+  }
+  Uint128 q = p >> s;
+  const Uint128 rest = p - (q << s);
+  if (rest >= (Uint128{1} << (s - 1))) ++q;
+  if ((q >> 64) != 0) return false;
+  n = static_cast<std::uint64_t>(q);
+  return true;
+}
+
 bool IsDecimalTie(long double mag, int decimals) {
   if (mag == 0) return false;
   int e = 0;
@@ -112,18 +133,7 @@ bool ExactDigits(long double mag, int decimals, Digits& out) {
       if ((dbits & ((std::uint64_t{1} << 52) - 1)) == 0 && (mant >> 62) == 3) --exponent;
       Uint128 p = mant;
       for (int i = 0; i < decimals; ++i) p *= 5;
-      const int shift = exponent - 63 + decimals;
-      if (shift >= 0) {
-        if (shift > 63 || (p >> (64 - shift)) != 0) return false;
-        n = static_cast<std::uint64_t>(p << shift);
-      } else if (-shift < 128) {
-        const int s = -shift;
-        Uint128 q = p >> s;
-        const Uint128 rest = p - (q << s);
-        if (rest >= (Uint128{1} << (s - 1))) ++q;
-        if ((q >> 64) != 0) return false;
-        n = static_cast<std::uint64_t>(q);
-      }  // else below 2^-29: rounds to 0
+      if (!RoundShifted(p, exponent - 63 + decimals, n)) return false;
     }
     WriteDigits(n, decimals, out);
     return true;
@@ -141,21 +151,7 @@ bool ScaledDoubleDigits(std::uint64_t bits, int power, std::uint64_t& n) {
   if (biased == 0 || biased == 0x7ff) return false;
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const Uint128 p = Uint128{m} * kTen[power];
-  const int shift = biased - 1075;
-  if (shift >= 0) {
-    if (shift > 63 || (p >> (64 - shift)) != 0) return false;
-    n = static_cast<std::uint64_t>(p << shift);
-  } else if (-shift < 128) {
-    const int s = -shift;
-    Uint128 q = p >> s;
-    const Uint128 rest = p - (q << s);
-    if (rest >= (Uint128{1} << (s - 1))) ++q;
-    if ((q >> 64) != 0) return false;
-    n = static_cast<std::uint64_t>(q);
-  } else {
-    n = 0;
-  }
-  return true;
+  return RoundShifted(p, biased - 1075, n);
 }
 
 // The text of |value| * 10^(decimals + extraPower) with `decimals` decimals,
